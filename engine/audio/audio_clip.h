@@ -1,0 +1,54 @@
+#pragma once
+// A sound: its name, its length in seconds and (when loaded) its samples.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/inspector/field_codec.h"
+
+namespace eng {
+
+class AudioClip {
+public:
+    AudioClip(std::string name, float lengthSeconds, std::vector<int16_t> samples = {}, int sampleRate = 44100,
+              int channels = 1)
+        : name_(std::move(name)), length_(lengthSeconds), samples_(std::move(samples)), rate_(sampleRate),
+          channels_(channels) {}
+    const std::string& name() const { return name_; }
+    float length() const { return length_; }
+    const std::vector<int16_t>& samples() const { return samples_; }
+    int sampleRate() const { return rate_; }
+    int channels() const { return channels_; }
+
+private:
+    std::string name_;
+    float length_;
+    std::vector<int16_t> samples_;
+    int rate_;
+    int channels_;
+};
+
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+// Clips in content and automation are named; null means no clip.
+template <>
+struct FieldCodec<AudioClipRef> {
+    static std::string kind() { return "clip"; }
+    static bool matches(const Json& j) { return j.is_string() || j.is_null(); }
+    static Json get(const AudioClipRef& c, const RefContext&) {
+        if (c) return c->name();
+        return nullptr;
+    }
+    static void set(AudioClipRef& c, const Json& j, const RefContext& ctx) {
+        if (j.is_null()) {
+            c.reset();
+            return;
+        }
+        if (!j.is_string()) throw FieldError("expected a clip name, got " + j.dump());
+        c = ctx.resolveClip(j.get<std::string>());
+        if (!c) throw FieldError("no audio clip '" + j.get<std::string>() + "'");
+    }
+};
+
+}  // namespace eng

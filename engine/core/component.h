@@ -1,0 +1,98 @@
+#pragma once
+// Components: the behaviours attached to game objects.
+//
+// Lifecycle, in the order the engine calls the hooks (times are within a frame; see World):
+//   onCreate      once, when the object is first active in the hierarchy: at scene load, when
+//                 copied from a prefab, when added to an active object, or at the object's first
+//                 activation if it starts inactive. Runs even while the component is disabled.
+//   onActivate    right after onCreate when enabled, and on every later activation of the
+//                 object or enabling of the component.
+//   onStart       once, before the first frame step, after every onCreate of the objects that
+//                 were loaded or copied together with it. An object copied during a frame starts
+//                 before its own first frame step. Only while active and enabled.
+//   onPhysicsStep every fixed physics step (0.02 s of game time): several or none per frame.
+//   onCollisionEnter / onTriggerEnter  after the physics step, once per touching episode.
+//   onFrame       every frame.
+//   onAfterFrame  every frame after all frame steps, timed calls and tweens (cameras follow).
+//   onDeactivate  on every deactivation or disabling, and before destruction.
+//   onDestroy     once, when the object or component goes (only if onCreate ran).
+// A disabled component, or one on an object that is not active in the hierarchy, gets no
+// physics, frame or after-frame steps and no contact callbacks. Timed invocations keep running
+// while disabled or inactive; routines stop when the object is deactivated or destroyed.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class World;
+struct TypeInfo;
+struct Collision;
+class Collider;
+class Routine;
+template <class T> class TypeBuilder;
+
+class Component : public Entity {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+    const TypeInfo* typeInfo() const { return type_; }
+    // Registered type name, or "Component" for a type the inspector does not know.
+    const std::string& typeName() const;
+
+    template <class T> T* getComponent() const;
+
+    // Timed invocations of a registered operation (no argument) on game time. An unknown
+    // name is reported at once as an error and returns false.
+    bool invoke(std::string_view method, float delay);
+    // First call after `delay` (0: the next due pass), then every `period` seconds.
+    bool invokeRepeating(std::string_view method, float delay, float period);
+    void cancelInvoke(std::string_view method);
+    void cancelInvoke();
+    bool isInvoking(std::string_view method) const;
+    bool isInvoking() const;
+
+    // Waiting routines owned by this component. Starting one runs it to its first wait.
+    uint64_t startRoutine(Routine routine);
+    // Starts a registered operation that returns a Routine; false for an unknown name.
+    bool startRoutine(std::string_view method);
+    void stopRoutine(uint64_t id);
+    void stopAllRoutines();
+
+    virtual void onCreate() {}
+    virtual void onActivate() {}
+    virtual void onDeactivate() {}
+    virtual void onStart() {}
+    virtual void onPhysicsStep() {}
+    virtual void onFrame() {}
+    virtual void onAfterFrame() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool active_ = false;  // onActivate ran and no onDeactivate since
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyed_ = false;
+    size_t liveIndex_ = 0;  // place in the World's step list
+};
+
+}  // namespace eng

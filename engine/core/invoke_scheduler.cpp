@@ -1,0 +1,124 @@
+#include "engine/core/invoke_scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/inspector/type_info.h"
+
+namespace eng {
+
+void InvokeScheduler::add(Component& owner, const MethodInfo& method, double now, double delay,
+                          double period, bool repeating) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(entries_.size());
+        entries_.push_back({});
+    }
+    Entry& e = entries_[index];
+    e.owner = &owner;
+    e.method = &method;
+    e.due = now + std::max(0.0, delay);
+    e.period = period;
+    e.repeating = repeating;
+    e.seq = nextSeq_++;
+    ++e.generation;
+    e.alive = true;
+    byOwner_[owner.handle().index].push_back(index);
+    queue_.push({e.due, e.seq, index, e.generation});
+    ++live_;
+}
+
+void InvokeScheduler::kill(uint32_t index) {
+    Entry& e = entries_[index];
+    if (!e.alive) return;
+    e.alive = false;
+    auto it = byOwner_.find(e.ownerIndex());
+    if (it != byOwner_.end()) {
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), index), v.end());
+        if (v.empty()) byOwner_.erase(it);
+    }
+    e.owner.reset();
+    free_.push_back(index);
+    --live_;
+}
+
+void InvokeScheduler::cancel(Component& owner, std::string_view name) {
+    auto it = byOwner_.find(owner.handle().index);
+    if (it == byOwner_.end()) return;
+    const std::vector<uint32_t> ids = it->second;
+    for (uint32_t i : ids)
+        if (entries_[i].method->name == name) kill(i);
+}
+
+void InvokeScheduler::cancelAll(Component& owner) {
+    auto it = byOwner_.find(owner.handle().index);
+    if (it == byOwner_.end()) return;
+    const std::vector<uint32_t> ids = it->second;
+    for (uint32_t i : ids) kill(i);
+}
+
+bool InvokeScheduler::isInvoking(const Component& owner, std::string_view name) const {
+    auto it = byOwner_.find(owner.handle().index);
+    if (it == byOwner_.end()) return false;
+    for (uint32_t i : it->second)
+        if (entries_[i].method->name == name) return true;
+    return false;
+}
+
+bool InvokeScheduler::isInvoking(const Component& owner) const {
+    return byOwner_.count(owner.handle().index) > 0;
+}
+
+void InvokeScheduler::run(double now) {
+    const uint64_t passSeq = nextSeq_;
+    std::vector<Key> later;
+    while (!queue_.empty() && queue_.top().due <= now) {
+        const Key k = queue_.top();
+        queue_.pop();
+        Entry& e = entries_[k.index];
+        if (!e.alive || e.generation != k.generation || e.seq != k.seq) continue;
+        if (k.seq >= passSeq) {  // scheduled during this pass: the next pass runs it
+            later.push_back(k);
+            continue;
+        }
+        Component* c = e.owner.get();
+        if (!c) {
+            kill(k.index);
+            continue;
+        }
+        const MethodInfo* m = e.method;
+        // Reschedule (or retire) before the call, so the call may cancel or re-invoke itself.
+        if (e.repeating) {
+            e.due += e.period > 0 ? e.period : 0;
+            if (e.due < now && e.period <= 0) e.due = now;
+            e.seq = nextSeq_++;
+            queue_.push({e.due, e.seq, k.index, e.generation});
+        } else {
+            kill(k.index);
+        }
+        try {
+            m->call(*c, {}, sceneRefContext());
+        } catch (const std::exception& ex) {
+            log::error("timed call ", c->typeName(), ".", m->name, " on '", c->gameObject().name(),
+                       "' failed: ", ex.what());
+        }
+    }
+    for (const Key& k : later) queue_.push(k);
+}
+
+void InvokeScheduler::clear() {
+    entries_.clear();
+    free_.clear();
+    byOwner_.clear();
+    queue_ = {};
+    live_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace eng {
+
+// Clocks of the running game, in seconds.
+struct Time {
+    double game = 0;         // game time: advances by real frame step x scale
+    double real = 0;         // real (unscaled) time since start
+    float gameDelta = 0;     // game frame step; the fixed step inside a physics step
+    float realDelta = 0;     // real frame step, capped at maxFrameStep
+    float scale = 1;         // 0.0001 pauses the level while UI keeps animating on real time
+    float fixedStep = 0.02f; // physics step in game seconds
+    float maxFrameStep = 1.0f / 3.0f;
+    uint64_t frame = 0;      // frame counter, 1 during the first frame
+    bool inPhysicsStep = false;
+};
+
+}  // namespace eng

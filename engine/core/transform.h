@@ -1,0 +1,66 @@
+#pragma once
+// Placement of an object: local position, rotation and scale relative to the parent.
+// Setting a placement from code counts as a teleport for the physics (userVersion rises).
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class Transform : public Component {
+public:
+    static void describe(TypeBuilder<Transform>& t);
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return math::toEuler(localRotation_); }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::euler(e)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return math::toEuler(rotation()); }
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setEulerAngles(const Vec3& e) { setRotation(math::euler(e)); }
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+
+    // Turns the object so that its forward points at `target`.
+    void lookAt(const Vec3& target, const Vec3& up = math::kUp);
+    // Rotates about an axis; in the object's own frame when `local`, else about the world axis.
+    void rotate(const Vec3& axis, float degrees, bool local = true);
+    void translate(const Vec3& delta) { setPosition(position() + delta); }
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const;
+
+    Transform* parent() const;
+    void setParent(Transform* parent, bool keepWorldPlacement = true);
+    int childCount() const;
+    Transform* child(int index) const;
+    int siblingIndex() const;
+
+    // Rises with each placement set from code; physics compares it to see teleports.
+    uint32_t userVersion() const { return userVersion_; }
+    // For the physics: writes the world placement without counting as a teleport.
+    void setFromSimulation(const Vec3& worldPos, const Quat& worldRot);
+
+private:
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    uint32_t userVersion_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,193 @@
+#pragma once
+// The running game: objects, scenes, clocks, timed invocations, routines and engine systems.
+//
+// One frame (World::frame):
+//   1. input events reach the UI (systems' onInput);
+//   2. pending start steps; as many fixed physics steps as the game time allows, each:
+//      components' physics steps, then the simulation and its contact callbacks (systems);
+//   3. pending start steps; frame steps of every enabled component on an active object;
+//   4. timed invocations and routines that are due; tweens (systems' onTimers);
+//   5. after-frame steps;
+//   6. destroyed objects go; a requested scene load happens; drawing (systems' onEndOfFrame).
+// Game frame step = real frame step (capped at 1/3 s) x time scale.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/invoke_scheduler.h"
+#include "engine/core/prefab.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/system.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+class World {
+public:
+    using SceneBuilder = std::function<void(World&)>;
+    using SceneLoadedFn = std::function<void(const std::string& sceneName)>;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game runs in (the most recently created one that still exists).
+    static World& current();
+    static bool hasCurrent();
+
+    // ---- the frame ----
+    void frame(float realDelta);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+
+    // ---- objects ----
+    // A new root object (or child of `parent`), live at once unless a scene or prefab is being
+    // built, in which case it goes live with the rest of that build.
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // Copies a prefab, unparented unless `parent` is given, at a world placement; its creation
+    // and activation steps run before this returns (when not inside another build).
+    GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    GameObject* instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+    // Marks the object (and its subtree) to go at the end of the frame.
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+    // Removes at once; for scene unloading and tests, never during a physics step.
+    void destroyImmediate(GameObject* object);
+    // Keeps the object's root alive through scene loads.
+    void keepOnLoad(GameObject* object);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Visits every object in scene order (depth first), active or not.
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    // First object of that name in scene order; "A/B" names a path of names.
+    GameObject* find(const std::string& nameOrPath, bool includeInactive = false) const;
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;  // active only
+    GameObject* findWithTag(const std::string& tag) const;
+    template <class T> T* findComponent(bool includeInactive = false) const {
+        T* found = nullptr;
+        visitUntil([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return false;
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !o.destroyPending()) {
+                    if (!includeInactive && !c->enabled()) continue;
+                    found = t;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachObject([&](GameObject& o) {
+            if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    if (includeInactive || c->enabled()) out.push_back(t);
+        });
+        return out;
+    }
+    size_t objectCount() const { return owned_.size(); }
+
+    // ---- scenes ----
+    void registerScene(const std::string& name, SceneBuilder builder);
+    // Where scenes that were not registered in code come from (content files); returns an
+    // empty builder when there is no such scene.
+    void setSceneSource(std::function<SceneBuilder(const std::string&)> source);
+    bool hasScene(const std::string& name) const;
+    // Requests a scene switch at the end of this frame; false (and a log line) when the scene
+    // does not exist, in which case the current scene stays.
+    bool loadScene(const std::string& name);
+    // Switches now (between frames: start-up, automation, tests).
+    bool loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    // Scene-loaded notification, after the new scene's creation steps. The subscription ends
+    // with its owner (when given) or through unsubscribe.
+    int subscribeSceneLoaded(SceneLoadedFn fn, Component* owner = nullptr);
+    void unsubscribeSceneLoaded(int id);
+
+    // ---- prefabs and resources by name ----
+    void registerPrefab(PrefabRef prefab);
+    void setPrefabSource(std::function<PrefabRef(const std::string&)> source);
+    // Registered prefab, or one from the content source; nullptr when there is none.
+    PrefabRef prefab(const std::string& name) const;
+
+    // ---- systems ----
+    template <class T, class... Args> T& addSystem(Args&&... args) {
+        systems_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return static_cast<T&>(*systems_.back());
+    }
+    template <class T> T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    InvokeScheduler& invokes() { return invokes_; }
+    RoutineScheduler& routines() { return routines_; }
+    size_t liveComponentCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void visitUntil(const std::function<bool(GameObject&)>& fn) const;
+    void registerComponent(Component* c);
+    void unregisterComponent(Component* c);
+    void queueStart(Component* c);
+    void processStarts();
+    void goLive(GameObject* root);
+    void setActiveInHierarchy(GameObject& o, bool active);
+    void runComponentCreate(Component& c);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void destroyPendingObjects();
+    void destroyTree(GameObject* o);
+    void performSceneLoad(const std::string& name, const SceneBuilder& builder);
+    void compactComponents();
+    SceneBuilder findScene(const std::string& name) const;
+
+    Time time_;
+    Random random_;
+    double physicsAccumulator_ = 0;
+
+    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> live_;  // every created component, in creation order
+    bool liveHoles_ = false;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    int buildDepth_ = 0;
+    std::vector<GameObject*> building_;  // roots made during the current build
+
+    std::unordered_map<std::string, SceneBuilder> scenes_;
+    std::function<SceneBuilder(const std::string&)> sceneSource_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool scenePending_ = false;
+    struct SceneListener {
+        int id;
+        SceneLoadedFn fn;
+        Ref<Component> owner;
+        bool owned;
+    };
+    std::vector<SceneListener> sceneListeners_;
+    int nextListenerId_ = 1;
+
+    std::unordered_map<std::string, PrefabRef> prefabs_;
+    std::function<PrefabRef(const std::string&)> prefabSource_;
+
+    InvokeScheduler invokes_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<System>> systems_;
+    World* previous_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#pragma once
+// Keyboard keys and named axes ("Mouse X", "Mouse Y" of the touch pad), fed by the window or
+// the automation, read by the game.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng {
+
+class Input {
+public:
+    // Key names: "Left", "Right", "Up", "Down", "A".."Z", "Space", "Escape", "F3", "F11", ...
+    void setKey(const std::string& name, bool down);
+    bool key(const std::string& name) const { return down_.count(name) > 0; }
+    // Listeners hear every change of a key, in the order they subscribed.
+    int subscribeKey(std::function<void(const std::string& name, bool down)> fn);
+    void unsubscribeKey(int id);
+
+    void setAxis(const std::string& name, float value) { axes_[name] = value; }
+    float axis(const std::string& name) const;
+    // Called once per frame after the game has read the axes: drag deltas are per frame.
+    void clearFrameAxes();
+    void reset();
+
+private:
+    std::unordered_set<std::string> down_;
+    std::unordered_map<std::string, float> axes_;
+    std::vector<std::pair<int, std::function<void(const std::string&, bool)>>> listeners_;
+    int nextId_ = 1;
+};
+
+Input& input();
+
+}  // namespace eng

@@ -1,0 +1,244 @@
+#pragma once
+// Describing a component type to the inspector:
+//
+//   void Mission::describe(TypeBuilder<Mission>& t) {
+//       t.field("missionTime", &Mission::missionTime);
+//       t.method("StartTimer", &Mission::StartTimer);
+//       t.staticProperty("cMission", [] { return Mission::cMission(); });
+//   }
+//   registerType<Mission>("Mission");
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/inspector/field_codec.h"
+#include "engine/inspector/type_info.h"
+
+namespace eng {
+
+// Arguments of operations: as fields, plus plain object and component pointers.
+template <class A, class = void>
+struct ArgCodec : FieldCodec<A> {
+    static A decode(const Json& j, const RefContext& ctx) {
+        A v{};
+        FieldCodec<A>::set(v, j, ctx);
+        return v;
+    }
+};
+template <class P>
+struct ArgCodec<P*, std::enable_if_t<std::is_base_of_v<GameObject, P> || std::is_base_of_v<Component, P>>> {
+    static std::string kind() { return FieldCodec<Ref<P>>::kind(); }
+    static bool matches(const Json& j) { return FieldCodec<Ref<P>>::matches(j); }
+    static P* decode(const Json& j, const RefContext& ctx) {
+        Ref<P> r;
+        FieldCodec<Ref<P>>::set(r, j, ctx);
+        return r.get();
+    }
+    static Json get(P* p, const RefContext& ctx) { return FieldCodec<Ref<P>>::get(Ref<P>(p), ctx); }
+};
+
+namespace detail {
+template <class R>
+Json encodeResult(R&& r, const RefContext& ctx) {
+    using D = std::decay_t<R>;
+    return ArgCodec<D>::get(r, ctx);
+}
+
+template <class... A, size_t... I>
+std::tuple<std::decay_t<A>...> decodeArgs(const std::vector<Json>& args, const RefContext& ctx,
+                                          std::index_sequence<I...>) {
+    return std::tuple<std::decay_t<A>...>{ArgCodec<std::decay_t<A>>::decode(args[I], ctx)...};
+}
+
+template <class... A, size_t... I>
+bool argsMatch(const std::vector<Json>& args, std::index_sequence<I...>) {
+    return (ArgCodec<std::decay_t<A>>::matches(args[I]) && ...);
+}
+
+template <class... A>
+std::vector<std::string> paramKinds() {
+    return {ArgCodec<std::decay_t<A>>::kind()...};
+}
+
+// Calls `fn` with decoded arguments; a Routine result is started on `owner`.
+template <class R, class F, class... A>
+Json callWith(Component* owner, F&& fn, const std::vector<Json>& args, const RefContext& ctx) {
+    auto tuple = decodeArgs<A...>(args, ctx, std::index_sequence_for<A...>{});
+    if constexpr (std::is_void_v<R>) {
+        std::apply(fn, std::move(tuple));
+        return nullptr;
+    } else if constexpr (std::is_same_v<R, Routine>) {
+        Routine r = std::apply(fn, std::move(tuple));
+        if (owner) owner->startRoutine(std::move(r));
+        return nullptr;
+    } else {
+        return encodeResult(std::apply(fn, std::move(tuple)), ctx);
+    }
+}
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    TypeInfo& info() { return info_; }
+
+    template <class F>
+    TypeBuilder& field(const std::string& name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldCodec<F>::kind();
+        f.get = [member](Component& c, const RefContext& ctx) {
+            return FieldCodec<F>::get(static_cast<T&>(c).*member, ctx);
+        };
+        f.set = [member](Component& c, const Json& j, const RefContext& ctx) {
+            FieldCodec<F>::set(static_cast<T&>(c).*member, j, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A value behind accessors: `get(const T&) -> V`, `set(T&, V)`.
+    template <class G, class S>
+    TypeBuilder& property(const std::string& name, G get, S set) {
+        using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldCodec<V>::kind();
+        f.get = [get](Component& c, const RefContext& ctx) {
+            return FieldCodec<V>::get(get(static_cast<const T&>(c)), ctx);
+        };
+        f.set = [set](Component& c, const Json& j, const RefContext& ctx) {
+            V v{};
+            FieldCodec<V>::set(v, j, ctx);
+            set(static_cast<T&>(c), v);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class G>
+    TypeBuilder& readOnly(const std::string& name, G get) {
+        using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldCodec<V>::kind();
+        f.readOnly = true;
+        f.get = [get](Component& c, const RefContext& ctx) {
+            return FieldCodec<V>::get(get(static_cast<const T&>(c)), ctx);
+        };
+        f.set = [name](Component&, const Json&, const RefContext&) {
+            throw FieldError("field '" + name + "' is read-only");
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class... A>
+    TypeBuilder& method(const std::string& name, R (T::*fn)(A...)) {
+        return addMethod<R, A...>(name, [fn](T& t, A... a) -> R { return (t.*fn)(std::forward<A>(a)...); });
+    }
+    template <class R, class... A>
+    TypeBuilder& method(const std::string& name, R (T::*fn)(A...) const) {
+        return addMethod<R, A...>(name, [fn](T& t, A... a) -> R { return (t.*fn)(std::forward<A>(a)...); });
+    }
+
+    template <class V>
+    TypeBuilder& staticField(const std::string& name, V* ptr) {
+        StaticFieldInfo f;
+        f.name = name;
+        f.kind = FieldCodec<V>::kind();
+        f.get = [ptr](const RefContext& ctx) { return FieldCodec<V>::get(*ptr, ctx); };
+        f.set = [ptr](const Json& j, const RefContext& ctx) { FieldCodec<V>::set(*ptr, j, ctx); };
+        info_.staticFields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A class-wide value behind accessors (slots that search the scene on first read).
+    template <class G>
+    TypeBuilder& staticProperty(const std::string& name, G get) {
+        using V = std::decay_t<std::invoke_result_t<G>>;
+        StaticFieldInfo f;
+        f.name = name;
+        f.kind = ArgCodec<V>::kind();
+        f.get = [get](const RefContext& ctx) { return ArgCodec<V>::get(get(), ctx); };
+        info_.staticFields.push_back(std::move(f));
+        return *this;
+    }
+    template <class G, class S>
+    TypeBuilder& staticProperty(const std::string& name, G get, S set) {
+        staticProperty(name, get);
+        using V = std::decay_t<std::invoke_result_t<G>>;
+        info_.staticFields.back().set = [set](const Json& j, const RefContext& ctx) {
+            set(ArgCodec<V>::decode(j, ctx));
+        };
+        return *this;
+    }
+
+    template <class R, class... A>
+    TypeBuilder& staticMethod(const std::string& name, R (*fn)(A...)) {
+        StaticMethodInfo m;
+        m.name = name;
+        m.params = detail::paramKinds<A...>();
+        m.accepts = [](const std::vector<Json>& args) {
+            return args.size() == sizeof...(A) && detail::argsMatch<A...>(args, std::index_sequence_for<A...>{});
+        };
+        m.call = [fn](const std::vector<Json>& args, const RefContext& ctx) {
+            return detail::callWith<R, decltype(fn), A...>(nullptr, fn, args, ctx);
+        };
+        info_.staticMethods.push_back(std::move(m));
+        return *this;
+    }
+
+private:
+    template <class R, class... A, class F>
+    TypeBuilder& addMethod(const std::string& name, F fn) {
+        MethodInfo m;
+        m.name = name;
+        m.params = detail::paramKinds<A...>();
+        m.routine = std::is_same_v<R, Routine>;
+        m.accepts = [](const std::vector<Json>& args) {
+            return args.size() == sizeof...(A) && detail::argsMatch<A...>(args, std::index_sequence_for<A...>{});
+        };
+        m.call = [fn](Component& c, const std::vector<Json>& args, const RefContext& ctx) {
+            T& t = static_cast<T&>(c);
+            auto bound = [&](auto&&... a) -> R { return fn(t, std::forward<decltype(a)>(a)...); };
+            return detail::callWith<R, decltype(bound), A...>(&c, bound, args, ctx);
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    TypeInfo& info_;
+};
+
+// Registers T (with T::describe) under `name`, deriving from Base's description.
+template <class T, class Base = Component>
+TypeInfo& registerType(const std::string& name) {
+    auto& reg = TypeRegistry::instance();
+    if (const TypeInfo* known = reg.find<T>()) return const_cast<TypeInfo&>(*known);
+    const TypeInfo* base = std::is_same_v<Base, Component> ? nullptr : reg.find<Base>();
+    TypeInfo& info = reg.add(name, std::type_index(typeid(T)), base);
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    TypeBuilder<T> b(info);
+    T::describe(b);
+    return info;
+}
+
+// Class-wide values and operations of a class that is no component.
+template <class T>
+TypeInfo& registerStaticClass(const std::string& name) {
+    auto& reg = TypeRegistry::instance();
+    if (const TypeInfo* known = reg.find(name)) return const_cast<TypeInfo&>(*known);
+    TypeInfo& info = reg.addStaticClass(name);
+    TypeBuilder<T> b(info);
+    T::describe(b);
+    return info;
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+// Spawns copies of prefabs, reusing inactive ones of the same prefab; despawn deactivates at
+// once and keeps the copy. Pooled copies belong to the scene and go with it.
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/prefab.h"
+#include "engine/core/system.h"
+
+namespace eng {
+
+class GameObject;
+
+class ObjectPool : public System {
+public:
+    // Unparented at the given placement; an inactive copy of `prefab` is reused (activated
+    // again, so its activation steps run) before a new copy is made.
+    GameObject* spawn(const PrefabRef& prefab, const Vec3& position, const Quat& rotation);
+    // Deactivates at once; an object the pool did not make is deactivated as well.
+    void despawn(GameObject* object);
+    size_t totalCount(const PrefabRef& prefab) const;     // copies made and still alive
+    size_t inactiveCount(const PrefabRef& prefab) const;  // waiting for reuse
+    bool owns(const GameObject* object) const;
+
+    void onSceneUnload(World&) override;
+
+private:
+    struct Entry {
+        PrefabRef prefab;
+        std::vector<Ref<GameObject>> copies;
+    };
+    Entry* entryFor(const Prefab* p);
+    std::unordered_map<const Prefab*, Entry> entries_;
+};
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+// The mobile-services package: initialisation, rewarded ads from two networks and sharing.
+// On desktop and headless the ad networks are test networks: readiness is a setting and the
+// automation (or the ad screen) ends the ad on screen, watched or closed early.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class AdNetwork { Primary = 0, Secondary = 1 };
+const char* adNetworkName(AdNetwork n);  // "primary", "secondary"
+
+inline constexpr const char* kDefaultPlacement = "DefaultRewardedVideo";
+
+class MobileServices {
+public:
+    bool isInitialized() const { return initialized_; }
+    void initialize();
+
+    bool isRewardedReady(AdNetwork network, const std::string& placement = kDefaultPlacement) const;
+    // Puts the network's rewarded ad on screen; ignored (with a log line) when none is ready or
+    // another ad is on screen.
+    void showRewarded(AdNetwork network, const std::string& placement = kDefaultPlacement);
+    using CompletedFn = std::function<void(AdNetwork network, const std::string& placement)>;
+    int subscribeRewardedCompleted(CompletedFn fn);
+    void unsubscribeRewardedCompleted(int id);
+
+    void share(const std::string& link, const std::string& subject);
+    const std::string& lastSharedLink() const { return lastLink_; }
+    const std::string& lastSharedSubject() const { return lastSubject_; }
+
+    // Test networks: readiness (both ready by default), the ad on screen and how it ends.
+    void setReady(AdNetwork network, bool ready);
+    std::optional<AdNetwork> adOnScreen() const { return shown_; }
+    // Watched to the end: the completed event fires (on the main thread, now).
+    void finishAd();
+    // Closed early: no event.
+    void closeAd();
+    int requests(AdNetwork network) const { return requests_[static_cast<int>(network)]; }
+    // The window's ad screen listens here to show and hide its full-screen ad.
+    std::function<void(std::optional<AdNetwork>)> onAdScreenChanged;
+    void reset();
+
+private:
+    bool initialized_ = false;
+    bool ready_[2] = {true, true};
+    int requests_[2] = {0, 0};
+    std::optional<AdNetwork> shown_;
+    std::string shownPlacement_;
+    std::vector<std::pair<int, CompletedFn>> listeners_;
+    int nextId_ = 1;
+    std::string lastLink_, lastSubject_;
+};
+
+MobileServices& services();
+
+}  // namespace eng

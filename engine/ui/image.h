@@ -1,0 +1,20 @@
+#pragma once
+// A UI rectangle drawn in a colour, optionally with a texture or a vector shape.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class Image : public Component {
+public:
+    static void describe(TypeBuilder<Image>& t);
+
+    Color color{1, 1, 1, 1};
+    std::string sprite;        // texture or built-in shape name; empty: plain rectangle
+    float cornerRadius = 0;    // pixels, for rounded panels
+    bool raycastTarget = true; // takes touches
+};
+
+}  // namespace eng
