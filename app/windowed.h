@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace eng {
+class World;
+}
+
+struct AppOptions {
+    bool headless = false;
+    std::string script;      // "" none, "-" standard input
+    std::string dataDir;     // "" the default data folder
+    std::string scene;       // "" the boot scene
+    std::string contentDir;  // "" the built-in content folder
+    std::string screenshot;  // PNG of the last frame, when drawing exists
+    uint64_t seed = 1;
+    float frameStep = 1.0f / 60.0f;  // headless frame, seconds of real time
+    int frames = 600;                // headless run without a script
+};
+
+// Runs the game in a window until the player quits; returns the exit status.
+int runWindowed(eng::World& world, const AppOptions& options);
