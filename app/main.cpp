@@ -1,1 +1,173 @@
-int main() { return 0; }
+// The game executable: windowed by default, or headless (no window, audio device or GPU) for
+// scenarios, automation and benchmarks.
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/windowed.h"
+#include "engine/automation/script_runner.h"
+#include "engine/content/content_library.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/engine_setup.h"
+#include "engine/input/device.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#ifdef LC_HAS_GAME
+#include "game/game_setup.h"
+#endif
+
+namespace {
+
+const char* const kUsage =
+    "usage: loosecargo [options]\n"
+    "  --headless          run without window, audio device or GPU\n"
+    "  --script FILE       run a scenario (implies --headless; - reads standard input)\n"
+    "  --data-dir DIR      where the saved progress lives\n"
+    "  --scene NAME        start in this scene instead of the boot scene\n"
+    "  --seed N            seed of the random generator (default 1)\n"
+    "  --content DIR       content folder (scenes, templates, data)\n"
+    "  --frame SECONDS     headless frame step (default 1/60)\n"
+    "  --frames N          headless frames to run without a script (default 600)\n"
+    "  --screenshot FILE   PNG of the last frame\n"
+    "  --help              this text\n";
+
+// Reads the options; returns "" or the problem.
+std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) -> std::string {
+            if (i + 1 >= argc) return "option " + a + " needs a value";
+            out = argv[++i];
+            return "";
+        };
+        std::string v, err;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            if (!(err = value(o.script)).empty()) return err;
+            if (o.script.empty()) return "--script needs a file name (or -)";
+        } else if (a == "--data-dir") {
+            if (!(err = value(o.dataDir)).empty()) return err;
+        } else if (a == "--scene") {
+            if (!(err = value(o.scene)).empty()) return err;
+        } else if (a == "--content") {
+            if (!(err = value(o.contentDir)).empty()) return err;
+        } else if (a == "--screenshot") {
+            if (!(err = value(o.screenshot)).empty()) return err;
+        } else if (a == "--seed") {
+            if (!(err = value(v)).empty()) return err;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return "--seed needs a whole number >= 0, not '" + v + "'";
+        } else if (a == "--frame") {
+            if (!(err = value(v)).empty()) return err;
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(s > 0) || !std::isfinite(s))
+                return "--frame needs a number of seconds > 0, not '" + v + "'";
+            o.frameStep = static_cast<float>(s);
+        } else if (a == "--frames") {
+            if (!(err = value(v)).empty()) return err;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), o.frames);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.frames < 0)
+                return "--frames needs a whole number >= 0, not '" + v + "'";
+        } else {
+            return "unknown option '" + a + "'";
+        }
+    }
+    return "";
+}
+
+// The scene to start in: the one asked for, else the boot scene if there is one ("" for none).
+bool startScene(eng::World& world, const AppOptions& o, bool bootByDefault) {
+    if (!o.scene.empty()) {
+        if (!world.hasScene(o.scene)) {
+            std::cerr << "loosecargo: no scene '" << o.scene << "'\n";
+            return false;
+        }
+        world.loadSceneNow(o.scene);
+    } else if (bootByDefault && world.hasScene("boot")) {
+        world.loadSceneNow("boot");
+    }
+    return true;
+}
+
+int runHeadless(eng::World& world, const AppOptions& o) {
+    if (o.script.empty()) {
+        if (!startScene(world, o, true)) return 2;
+        for (int i = 0; i < o.frames; ++i) {
+            world.frame(o.frameStep);
+            eng::input().clearFrameAxes();
+        }
+        return 0;
+    }
+    // A scenario starts from nothing (its `boot` or `load` picks the scene) unless --scene says.
+    if (!startScene(world, o, false)) return 2;
+    eng::ScriptRunner runner(world, std::cout, std::cerr);
+    runner.setFrameStep(o.frameStep);
+    if (o.script == "-") return runner.run(std::cin);
+    std::ifstream in(o.script);
+    if (!in) {
+        std::cerr << "loosecargo: cannot read the script '" << o.script << "'\n";
+        return 2;
+    }
+    return runner.run(in);
+}
+
+int runGame(const AppOptions& o) {
+    eng::registerEngineTypes();
+    if (!o.contentDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.contentDir, ec)) {
+            std::cerr << "loosecargo: no content folder '" << o.contentDir << "'\n";
+            return 2;
+        }
+        eng::content().setRoot(o.contentDir);
+    }
+    eng::prefs().open(o.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(o.dataDir));
+    eng::device().systemLanguage = eng::Device::languageFromLocale();
+
+    eng::World world;
+    world.random().setSeed(o.seed);
+    eng::content().install(world);
+    eng::installEngineSystems(world);
+#ifdef LC_HAS_GAME
+    lc::registerGame(world);
+#endif
+    if (o.headless) return runHeadless(world, o);
+    if (!startScene(world, o, true)) return 2;
+    return runWindowed(world, o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    bool help = false;
+    const std::string problem = parseOptions(argc, argv, options, help);
+    if (!problem.empty()) {
+        std::cerr << "loosecargo: " << problem << "\n" << kUsage;
+        return 2;
+    }
+    if (help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!options.script.empty() && !options.headless) {
+        // Scenarios drive the game between frames; that is the headless runner's job.
+        options.headless = true;
+    }
+    try {
+        return runGame(options);
+    } catch (const eng::ContentError& e) {
+        std::cerr << "loosecargo: " << e.what() << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "loosecargo: error: " << e.what() << '\n';
+    }
+    return 2;
+}

@@ -46,8 +46,10 @@ struct FieldCodec<AudioClipRef> {
             return;
         }
         if (!j.is_string()) throw FieldError("expected a clip name, got " + j.dump());
-        c = ctx.resolveClip(j.get<std::string>());
-        if (!c) throw FieldError("no audio clip '" + j.get<std::string>() + "'");
+        // An unknown name leaves the field as it was.
+        AudioClipRef found = ctx.resolveClip(j.get<std::string>());
+        if (!found) throw FieldError("no audio clip '" + j.get<std::string>() + "'");
+        c = std::move(found);
     }
 };
 

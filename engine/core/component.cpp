@@ -64,8 +64,8 @@ bool Component::isInvoking(std::string_view method) const {
 bool Component::isInvoking() const { return world().invokes().isInvoking(*this); }
 
 uint64_t Component::startRoutine(Routine routine) {
-    if (!object_->activeInHierarchy() || destroyed_) {
-        log::warn("routine not started: '", object_->name(), "' is inactive");
+    if (!object_->activeInHierarchy() || destroyed_ || object_->destroyPending()) {
+        log::warn("routine not started: '", object_->name(), "' is inactive or going");
         return 0;
     }
     return world().routines().start(*this, std::move(routine), world().time());
@@ -76,6 +76,10 @@ bool Component::startRoutine(std::string_view method) {
     const MethodInfo* m = t ? t->findMethod(std::string(method)) : nullptr;
     if (!m || !m->routine) {
         log::error("startRoutine: ", typeName(), " has no routine '", method, "'");
+        return false;
+    }
+    if (!object_->activeInHierarchy() || destroyed_ || object_->destroyPending()) {
+        log::warn("routine '", method, "' not started: '", object_->name(), "' is inactive or going");
         return false;
     }
     m->call(*this, {}, sceneRefContext());

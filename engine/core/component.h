@@ -47,6 +47,8 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // Destruction requested (it goes at the end of the frame) or done.
+    bool destroyPending() const { return destroyed_; }
     const TypeInfo* typeInfo() const { return type_; }
     // Registered type name, or "Component" for a type the inspector does not know.
     const std::string& typeName() const;
@@ -65,7 +67,8 @@ public:
 
     // Waiting routines owned by this component. Starting one runs it to its first wait.
     uint64_t startRoutine(Routine routine);
-    // Starts a registered operation that returns a Routine; false for an unknown name.
+    // Starts a registered operation that returns a Routine; false for an unknown name, or
+    // when the object is not active (no routine runs then).
     bool startRoutine(std::string_view method);
     void stopRoutine(uint64_t id);
     void stopAllRoutines();
@@ -91,7 +94,8 @@ private:
     bool active_ = false;  // onActivate ran and no onDeactivate since
     bool started_ = false;
     bool startQueued_ = false;
-    bool destroyed_ = false;
+    bool destroyed_ = false;   // destruction requested: no more hooks but the last ones
+    bool destroyRan_ = false;  // onDestroy has run
     size_t liveIndex_ = 0;  // place in the World's step list
 };
 

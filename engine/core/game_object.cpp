@@ -50,6 +50,7 @@ void GameObject::setActive(bool on) {
 }
 
 void GameObject::refreshActive(bool parentActive) {
+    if (!live_) return;  // a build in progress goes live as a whole
     const bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) world_->setActiveInHierarchy(*this, now);
     // The hooks above may have changed the flag again; children follow what holds now.
@@ -61,6 +62,10 @@ void GameObject::refreshActive(bool parentActive) {
 void GameObject::setParent(GameObject* parent, bool keepWorldPlacement) {
     if (parent == parent_) return;
     assert(parent != this && !(parent && parent->isDescendantOf(this)));
+    if (parent == this || (parent && parent->isDescendantOf(this))) {
+        log::error("'", name_, "' cannot go under itself or its own child '", parent->name_, "'");
+        return;
+    }
     const Vec3 pos = transform_->position();
     const Quat rot = transform_->rotation();
     const Vec3 scale = transform_->lossyScale();
@@ -90,7 +95,7 @@ void GameObject::attachTyped(std::unique_ptr<Component> c, const TypeInfo* info)
     raw->object_ = this;
     raw->type_ = info;
     components_.push_back(std::move(c));
-    if (live_ && activeInHierarchy_ && !destroyPending_) {
+    if (live_ && activeInHierarchy_ && !activationPending_ && !destroyPending_) {
         world_->runComponentCreate(*raw);
         if (raw->enabled_ && activeInHierarchy_ && !raw->destroyed_) world_->activateComponent(*raw);
     }

@@ -87,6 +87,10 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool live_ = false;  // false while a scene or prefab is still being built
+    // Counted as active (findable) while its components still wait for their creation steps,
+    // which run once every object built with it is in place.
+    bool activationPending_ = false;
+    bool reportedActive_ = false;  // what the systems were last told (onActiveChanged)
     bool destroyPending_ = false;
     bool survivesLoad_ = false;
     GameObject* parent_ = nullptr;

@@ -103,11 +103,14 @@ void InvokeScheduler::run(double now) {
         } else {
             kill(k.index);
         }
+        const Ref<Component> owner(c);
         try {
             m->call(*c, {}, sceneRefContext());
         } catch (const std::exception& ex) {
-            log::error("timed call ", c->typeName(), ".", m->name, " on '", c->gameObject().name(),
-                       "' failed: ", ex.what());
+            // The call may have taken its own object away.
+            Component* still = owner.get();
+            log::error("timed call ", still ? still->typeName() : std::string("?"), ".", m->name, " on '",
+                       still ? still->gameObject().name() : std::string("?"), "' failed: ", ex.what());
         }
     }
     for (const Key& k : later) queue_.push(k);

@@ -30,22 +30,25 @@ Quat euler(const Vec3& d) {
 }
 
 Vec3 toEuler(const Quat& qIn) {
-    const Quat q = glm::normalize(qIn);
+    // In double: near a pitch of +-90 the float entries lose the yaw and roll.
+    const glm::dquat q = glm::normalize(glm::dquat(qIn.w, qIn.x, qIn.y, qIn.z));
     // Matrix of q = Ry * Rx * Rz; read the angles back from its entries.
-    const glm::mat3 m = glm::mat3_cast(q);  // m[col][row]
-    const float sinPitch = -m[2][1];          // -R(1,2)
-    float x, y, z;
-    if (std::fabs(sinPitch) < 0.99999f) {
-        x = std::asin(clamp(sinPitch, -1, 1));
+    const glm::dmat3 m = glm::mat3_cast(q);  // m[col][row]
+    const double sinPitch = -m[2][1];        // -R(1,2)
+    const double cosPitch = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);  // |R(1,0), R(1,1)|
+    const double x = std::atan2(sinPitch, cosPitch);
+    double y, z;
+    if (cosPitch > 1e-9) {
         y = std::atan2(m[2][0], m[2][2]);  // R(0,2), R(2,2)
         z = std::atan2(m[0][1], m[1][1]);  // R(1,0), R(1,1)
     } else {
         // Gimbal lock: fold roll into yaw.
-        x = sinPitch > 0 ? kPi / 2 : -kPi / 2;
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    return {wrap360(x * kRad2Deg), wrap360(y * kRad2Deg), wrap360(z * kRad2Deg)};
+    const double toDeg = 180.0 / 3.14159265358979323846;
+    return {wrap360(static_cast<float>(x * toDeg)), wrap360(static_cast<float>(y * toDeg)),
+            wrap360(static_cast<float>(z * toDeg))};
 }
 
 Quat lookRotation(const Vec3& forwardIn, const Vec3& upIn) {
@@ -54,8 +57,10 @@ Quat lookRotation(const Vec3& forwardIn, const Vec3& upIn) {
     Vec3 f = forwardIn / len;
     Vec3 r = glm::cross(upIn, f);
     if (glm::length(r) < 1e-6f) {
-        // Looking straight along `up`: keep world right as the right axis.
-        r = kRight;
+        // Looking straight along `up`: level against world up, or keep world right as the
+        // right axis when looking straight up or down.
+        r = glm::cross(kUp, f);
+        if (glm::length(r) < 1e-6f) r = kRight;
     }
     r = glm::normalize(r);
     Vec3 u = glm::cross(f, r);

@@ -40,6 +40,11 @@ float Random::value() {
     return static_cast<float>(next() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+    const float v = lo + (hi - lo) * value();
+    // Rounding may step past an end; the range is closed, never wider.
+    const float a = lo < hi ? lo : hi, b = lo < hi ? hi : lo;
+    return v < a ? a : (v > b ? b : v);
+}
 
 }  // namespace eng

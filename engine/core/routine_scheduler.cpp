@@ -34,15 +34,11 @@ uint64_t RoutineScheduler::start(Component& owner, Routine routine, const Time& 
 }
 
 void RoutineScheduler::resume(Entry& e, const Time&) {
-    const uint64_t prev = current_;
-    const bool prevStopped = currentStopped_;
-    current_ = e.id;
-    currentStopped_ = false;
+    resuming_.push_back({e.id, e.owner.get(), false});
     auto h = e.routine.handle();
     h.resume();
-    if (currentStopped_) e.dead = true;
-    current_ = prev;
-    currentStopped_ = prevStopped;
+    if (resuming_.back().stopped) e.dead = true;
+    resuming_.pop_back();
     if (h.done()) {
         if (h.promise().error) {
             try {
@@ -75,7 +71,9 @@ void RoutineScheduler::run(const Time& time) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.dead) continue;
-        if (!e.owner) {
+        // An owner on its way out (destroyed this frame) resumes nothing more.
+        const Component* c = e.owner.get();
+        if (!c || c->destroyPending() || c->gameObject().destroyPending()) {
             e.dead = true;
             continue;
         }
@@ -91,7 +89,8 @@ void RoutineScheduler::run(const Time& time) {
 
 void RoutineScheduler::stop(uint64_t id) {
     if (id == 0) return;
-    if (id == current_) currentStopped_ = true;
+    for (auto& r : resuming_)
+        if (r.id == id) r.stopped = true;
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
             if (e.id == id) e.dead = true;
@@ -100,10 +99,11 @@ void RoutineScheduler::stop(uint64_t id) {
 
 void RoutineScheduler::stopAll(const Component& owner) {
     bool any = false;
+    for (auto& r : resuming_)
+        if (r.owner == &owner) r.stopped = true;
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
-            if (e.owner.get() == &owner) {
-                if (e.id == current_) currentStopped_ = true;
+            if (!e.dead && e.owner.get() == &owner) {
                 e.dead = true;
                 any = true;
             }
@@ -112,7 +112,7 @@ void RoutineScheduler::stopAll(const Component& owner) {
 
 void RoutineScheduler::purge() {
     // A routine that is executing right now must not lose its frame; `run` tidies it later.
-    if (running_ || current_ != 0) return;
+    if (running_ || !resuming_.empty()) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead; }),
                    entries_.end());
 }

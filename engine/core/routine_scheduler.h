@@ -34,8 +34,14 @@ private:
     std::vector<Entry> entries_;
     std::vector<Entry> added_;  // started while `run` walks `entries_`
     bool running_ = false;
-    uint64_t current_ = 0;  // id of the routine being resumed
-    bool currentStopped_ = false;
+    // Routines executing right now, innermost last (a routine may start another). One that is
+    // stopped while it executes, before it is in a list, is caught here.
+    struct Resuming {
+        uint64_t id;
+        const Component* owner;
+        bool stopped;
+    };
+    std::vector<Resuming> resuming_;
     uint64_t nextId_ = 1;
 };
 

@@ -11,23 +11,28 @@ namespace eng {
 
 namespace {
 World* gCurrent = nullptr;
+std::vector<World*>& allWorlds() {
+    static std::vector<World*> w;
+    return w;
 }
+}  // namespace
 
-World::World() : previous_(gCurrent) {
+World::World() {
     registerCoreTypes();
+    allWorlds().push_back(this);
     gCurrent = this;
 }
 
 World::~World() {
     // Components may reach the world while they go; keep it current until the end.
-    World* self = this;
-    gCurrent = self;
-    const std::vector<GameObject*> roots = roots_;
-    for (GameObject* r : roots) destroyTree(r);
+    gCurrent = this;
+    while (!roots_.empty()) destroyTree(roots_.back());
     routines_.clear();
     invokes_.clear();
     systems_.clear();
-    gCurrent = previous_;
+    auto& all = allWorlds();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    gCurrent = all.empty() ? nullptr : all.back();
 }
 
 World& World::current() {
@@ -40,7 +45,7 @@ bool World::hasCurrent() { return gCurrent != nullptr; }
 
 void World::frame(float realDelta) {
     gCurrent = this;
-    if (realDelta < 0) realDelta = 0;
+    if (!(realDelta >= 0)) realDelta = 0;  // also NaN
     if (realDelta > time_.maxFrameStep) realDelta = time_.maxFrameStep;
     time_.realDelta = realDelta;
     time_.real += realDelta;
@@ -48,6 +53,10 @@ void World::frame(float realDelta) {
     time_.game += time_.gameDelta;
     ++time_.frame;
     const float frameGameDelta = time_.gameDelta;
+    // Who gets physics, frame and after-frame steps.
+    auto steps = [](const Component* c) {
+        return c && c->started_ && c->active_ && !c->destroyed_ && !c->object_->destroyPending_;
+    };
 
     for (auto& s : systems_) s->onInput(*this);
 
@@ -60,7 +69,7 @@ void World::frame(float realDelta) {
         time_.gameDelta = time_.fixedStep;
         for (size_t i = 0; i < live_.size(); ++i) {
             Component* c = live_[i];
-            if (c && c->started_ && c->active_ && !c->object_->destroyPending_) c->onPhysicsStep();
+            if (steps(c)) c->onPhysicsStep();
         }
         for (auto& s : systems_) s->onPhysicsStep(*this, time_.fixedStep);
         time_.inPhysicsStep = false;
@@ -70,7 +79,7 @@ void World::frame(float realDelta) {
     processStarts();
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->active_ && !c->object_->destroyPending_) c->onFrame();
+        if (steps(c)) c->onFrame();
     }
 
     invokes_.run(time_.game);
@@ -79,7 +88,7 @@ void World::frame(float realDelta) {
 
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->active_ && !c->object_->destroyPending_) c->onAfterFrame();
+        if (steps(c)) c->onAfterFrame();
     }
 
     destroyPendingObjects();
@@ -148,6 +157,7 @@ void World::deactivateComponent(Component& c) {
 }
 
 void World::setActiveInHierarchy(GameObject& o, bool active) {
+    o.activationPending_ = false;
     o.activeInHierarchy_ = active;
     if (active) {
         for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -163,7 +173,15 @@ void World::setActiveInHierarchy(GameObject& o, bool active) {
             routines_.stopAll(c);
         }
     }
-    for (auto& s : systems_) s->onActiveChanged(o, o.activeInHierarchy_);
+    reportActive(o);
+}
+
+void World::reportActive(GameObject& o) {
+    // Hooks may have turned the object over again; systems hear only real changes, in pairs.
+    const bool now = o.activeInHierarchy_ && !o.destroyPending_;
+    if (now == o.reportedActive_) return;
+    o.reportedActive_ = now;
+    for (auto& s : systems_) s->onActiveChanged(o, now);
 }
 
 void World::processStarts() {
@@ -181,17 +199,39 @@ void World::processStarts() {
     }
 }
 
-void World::goLive(GameObject* root) {
-    if (root->live_) return;
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->live_ = true;
-        for (GameObject* c : o->children_) stack.push_back(c);
+void World::goLive(const std::vector<GameObject*>& built) {
+    // First every object of the build becomes live and, where it will be active, counts as
+    // active; only then do the creation steps run, so each of them can find all the others.
+    std::vector<Ref<GameObject>> activate;
+    std::vector<Ref<GameObject>> joined;  // live objects moved under the build
+    for (GameObject* o : built) {
+        if (!owned_.count(o) || o->live_) continue;
+        GameObject* top = o;
+        while (top->parent_ && !top->parent_->live_) top = top->parent_;
+        std::vector<GameObject*> stack{top};
+        while (!stack.empty()) {
+            GameObject* x = stack.back();
+            stack.pop_back();
+            x->live_ = true;
+            const bool parentActive = x->parent_ ? x->parent_->activeInHierarchy_ : true;
+            if (parentActive && x->activeSelf_ && !x->destroyPending_) {
+                x->activeInHierarchy_ = true;
+                x->activationPending_ = true;
+                activate.push_back(x);
+            }
+            for (auto it = x->children_.rbegin(); it != x->children_.rend(); ++it) {
+                if ((*it)->live_)
+                    joined.push_back(*it);
+                else
+                    stack.push_back(*it);
+            }
+        }
     }
-    if (!root->destroyPending_)
-        root->refreshActive(root->parent_ ? root->parent_->activeInHierarchy_ : true);
+    for (auto& r : activate)
+        if (GameObject* o = r.get(); o && o->activationPending_) setActiveInHierarchy(*o, true);
+    for (auto& r : joined)
+        if (GameObject* o = r.get(); o && !o->destroyPending_)
+            o->refreshActive(o->parent_ ? o->parent_->activeInHierarchy_ : true);
 }
 
 // ---------------------------------------------------------------- objects
@@ -231,8 +271,7 @@ GameObject* World::instantiate(const Prefab& prefab, GameObject* parent) {
     if (buildDepth_ == 0) {
         std::vector<GameObject*> built;
         built.swap(building_);
-        for (GameObject* o : built)
-            if (owned_.count(o)) goLive(o);
+        goLive(built);
     }
     return root;
 }
@@ -254,8 +293,7 @@ GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const
     if (buildDepth_ == 0) {
         std::vector<GameObject*> built;
         built.swap(building_);
-        for (GameObject* o : built)
-            if (owned_.count(o)) goLive(o);
+        goLive(built);
     }
     return root;
 }
@@ -275,6 +313,10 @@ void World::destroy(GameObject* object) {
 void World::destroy(Component* component) {
     if (!component || component->destroyed_) return;
     assert(component != component->object_->transform_ && "a Transform goes with its object");
+    if (component == component->object_->transform_) {
+        log::error("a Transform goes with its object; '", component->object_->name_, "' keeps it");
+        return;
+    }
     component->destroyed_ = true;
     componentDestroyQueue_.push_back(component);
 }
@@ -293,10 +335,7 @@ void World::destroyPendingObjects() {
             if (!c) continue;
             GameObject* o = c->object_;
             deactivateComponent(*c);
-            if (c->created_) c->onDestroy();
-            invokes_.cancelAll(*c);
-            routines_.stopAll(*c);
-            unregisterComponent(c);
+            finishComponent(*c);
             auto& list = o->components_;
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
@@ -312,27 +351,37 @@ void World::destroyPendingObjects() {
 void World::destroyTree(GameObject* o) {
     o->destroyPending_ = true;
     if (o->activeInHierarchy_) {
+        o->activationPending_ = false;
         o->activeInHierarchy_ = false;
-        for (auto& c : o->components_) deactivateComponent(*c);
-        for (auto& s : systems_) s->onActiveChanged(*o, false);
+        // By index: a hook may add components while they go.
+        for (size_t i = 0; i < o->components_.size(); ++i) deactivateComponent(*o->components_[i]);
     }
-    const std::vector<GameObject*> kids = o->children_;
-    for (GameObject* k : kids) destroyTree(k);
-    for (auto& c : o->components_) {
-        if (c->created_ && !c->destroyed_) {
-            c->destroyed_ = true;
-            c->onDestroy();
-        }
-        c->destroyed_ = true;
-        invokes_.cancelAll(*c);
-        routines_.stopAll(*c);
-        if (c->created_) unregisterComponent(c.get());
+    reportActive(*o);
+    const std::vector<Ref<GameObject>> kids(o->children_.rbegin(), o->children_.rend());
+    for (auto& r : kids)
+        if (GameObject* k = r.get(); k && k->parent_ == o) destroyTree(k);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        c.destroyed_ = true;
+        finishComponent(c);
     }
     for (auto& s : systems_) s->onDestroyObject(*o);
+    // From the back: whole scenes go last root first, which keeps this cheap.
     auto& list = o->parent_ ? o->parent_->children_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), o), list.end());
-    building_.erase(std::remove(building_.begin(), building_.end(), o), building_.end());
+    if (auto it = std::find(list.rbegin(), list.rend(), o); it != list.rend()) list.erase(std::next(it).base());
+    if (!building_.empty())
+        building_.erase(std::remove(building_.begin(), building_.end(), o), building_.end());
     owned_.erase(o);
+}
+
+void World::finishComponent(Component& c) {
+    if (c.created_ && !c.destroyRan_) {
+        c.destroyRan_ = true;
+        c.onDestroy();
+    }
+    invokes_.cancelAll(c);
+    routines_.stopAll(c);
+    if (c.created_) unregisterComponent(&c);
 }
 
 void World::keepOnLoad(GameObject* object) {
@@ -464,9 +513,12 @@ bool World::loadSceneNow(const std::string& name) {
 
 void World::performSceneLoad(const std::string& name, const SceneBuilder& builder) {
     for (auto& s : systems_) s->onSceneUnload(*this);
-    const std::vector<GameObject*> roots = roots_;
-    for (GameObject* r : roots)
-        if (!r->survivesLoad_ && owned_.count(r)) destroyTree(r);
+    // Last root first (see destroyTree); references, since a hook may take others with it.
+    std::vector<Ref<GameObject>> leaving;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        if (!(*it)->survivesLoad_) leaving.emplace_back(*it);
+    for (auto& r : leaving)
+        if (GameObject* o = r.get(); o && !o->parent_) destroyTree(o);
     sceneName_ = name;
 
     ++buildDepth_;
@@ -484,8 +536,7 @@ void World::performSceneLoad(const std::string& name, const SceneBuilder& builde
     --buildDepth_;
     std::vector<GameObject*> built;
     built.swap(building_);
-    for (GameObject* o : built)
-        if (owned_.count(o)) goLive(o);
+    goLive(built);
 
     const auto listeners = sceneListeners_;
     for (const auto& l : listeners) {

@@ -74,8 +74,9 @@ public:
         T* found = nullptr;
         visitUntil([&](GameObject& o) {
             if (!includeInactive && !o.activeInHierarchy()) return false;
+            if (o.destroyPending()) return false;
             for (auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !o.destroyPending()) {
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
                     if (!includeInactive && !c->enabled()) continue;
                     found = t;
                     return true;
@@ -89,7 +90,7 @@ public:
         forEachObject([&](GameObject& o) {
             if (o.destroyPending() || (!includeInactive && !o.activeInHierarchy())) return;
             for (auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending())
                     if (includeInactive || c->enabled()) out.push_back(t);
         });
         return out;
@@ -142,13 +143,16 @@ private:
     void unregisterComponent(Component* c);
     void queueStart(Component* c);
     void processStarts();
-    void goLive(GameObject* root);
+    void goLive(const std::vector<GameObject*>& built);
     void setActiveInHierarchy(GameObject& o, bool active);
+    void reportActive(GameObject& o);
     void runComponentCreate(Component& c);
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
     void destroyPendingObjects();
     void destroyTree(GameObject* o);
+    // onDestroy (once, if created), then its timed calls and routines end.
+    void finishComponent(Component& c);
     void performSceneLoad(const std::string& name, const SceneBuilder& builder);
     void compactComponents();
     SceneBuilder findScene(const std::string& name) const;
@@ -187,7 +191,6 @@ private:
     InvokeScheduler invokes_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<System>> systems_;
-    World* previous_ = nullptr;
 };
 
 }  // namespace eng

@@ -14,14 +14,17 @@ public:
     // Key names: "Left", "Right", "Up", "Down", "A".."Z", "Space", "Escape", "F3", "F11", ...
     void setKey(const std::string& name, bool down);
     bool key(const std::string& name) const { return down_.count(name) > 0; }
-    // Listeners hear every change of a key, in the order they subscribed.
+    // Listeners hear every change of a key (not repeats of the same state), in the order they
+    // subscribed; they may subscribe and unsubscribe while being told.
     int subscribeKey(std::function<void(const std::string& name, bool down)> fn);
     void unsubscribeKey(int id);
 
     void setAxis(const std::string& name, float value) { axes_[name] = value; }
     float axis(const std::string& name) const;
-    // Called once per frame after the game has read the axes: drag deltas are per frame.
+    // Called once per frame after the game has read the axes: drag deltas are per frame, so
+    // every axis reads 0 again until it is set for the next frame.
     void clearFrameAxes();
+    // Releases every key without telling listeners, clears axes and drops every listener.
     void reset();
 
 private:

@@ -3,6 +3,7 @@
 // [r, g, b, a] colours, references as object paths, prefabs by name, lists as arrays.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -27,7 +28,12 @@ inline std::vector<float> numbers(const Json& j, size_t minN, size_t maxN, const
     if (!j.is_array() || j.size() < minN || j.size() > maxN)
         throw FieldError(std::string("expected ") + what + ", got " + j.dump());
     std::vector<float> out;
-    for (const auto& e : j) out.push_back(static_cast<float>(number(e, "a number")));
+    for (const auto& e : j) {
+        const double d = number(e, "a number");
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            throw FieldError(std::string("expected ") + what + ", got " + j.dump());
+        out.push_back(static_cast<float>(d));
+    }
     return out;
 }
 }  // namespace codec
@@ -46,12 +52,39 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string kind() { return "int"; }
-    static bool matches(const Json& j) { return j.is_number(); }
+    // 2 and 2.0 are whole numbers; 2.5 is not, so an overload taking a float gets it.
+    static bool matches(const Json& j) {
+        return j.is_number_integer() || (j.is_number_float() && isWhole(j.get<double>()));
+    }
     static Json get(const T& v, const RefContext&) { return v; }
     static void set(T& v, const Json& j, const RefContext&) {
+        using L = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(L::max())) throw outOfRange(j);
+            v = static_cast<T>(u);
+            return;
+        }
+        if (j.is_number_integer()) {
+            const auto i = j.get<int64_t>();
+            if (i < static_cast<int64_t>(L::min()) ||
+                (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(L::max())))
+                throw outOfRange(j);
+            v = static_cast<T>(i);
+            return;
+        }
         const double d = codec::number(j, "a whole number");
-        if (d != std::trunc(d)) throw FieldError("expected a whole number, got " + j.dump());
+        if (!isWhole(d)) throw FieldError("expected a whole number, got " + j.dump());
+        // Outside these the conversion is undefined; 2^63 and up are out for every type.
+        if (d < static_cast<double>(L::min()) || d >= std::ldexp(1.0, L::digits)) throw outOfRange(j);
         v = static_cast<T>(d);
+    }
+
+private:
+    static bool isWhole(double d) { return std::isfinite(d) && d == std::trunc(d); }
+    static FieldError outOfRange(const Json& j) {
+        return FieldError("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                          std::to_string(std::numeric_limits<T>::max()) + ", got " + j.dump());
     }
 };
 
@@ -72,7 +105,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string kind() { return "float"; }
     static bool matches(const Json& j) { return j.is_number(); }
     static Json get(const T& v, const RefContext&) { return static_cast<double>(v); }
-    static void set(T& v, const Json& j, const RefContext&) { v = static_cast<T>(codec::number(j, "a number")); }
+    static void set(T& v, const Json& j, const RefContext&) {
+        const double d = codec::number(j, "a number");
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            throw FieldError("number out of range: " + j.dump());
+        v = static_cast<T>(d);
+    }
 };
 
 template <>
@@ -196,8 +234,9 @@ struct FieldCodec<PrefabRef> {
             return;
         }
         if (!j.is_string()) throw FieldError("expected a template name, got " + j.dump());
-        p = ctx.resolvePrefab(j.get<std::string>());
-        if (!p) throw FieldError("no template '" + j.get<std::string>() + "'");
+        PrefabRef found = ctx.resolvePrefab(j.get<std::string>());
+        if (!found) throw FieldError("no template '" + j.get<std::string>() + "'");
+        p = std::move(found);
     }
 };
 

@@ -9,7 +9,13 @@ std::function<std::shared_ptr<const AudioClip>(const std::string&)> gClipSource;
 class SceneRefContext : public RefContext {
 public:
     GameObject* resolveObject(const std::string& path) const override {
-        return World::hasCurrent() ? World::current().find(path, true) : nullptr;
+        if (!World::hasCurrent()) return nullptr;
+        const World& w = World::current();
+        // A written path runs from a root (objectPath below): try it that way first, so a
+        // reference reads back as the same object even when a deeper one shares its names.
+        if (!path.empty() && path.front() != '/')
+            if (GameObject* o = w.find("/" + path, true)) return o;
+        return w.find(path, true);
     }
     std::string objectPath(const GameObject* o) const override { return o->path(); }
     std::shared_ptr<const Prefab> resolvePrefab(const std::string& name) const override {

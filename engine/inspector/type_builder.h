@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/inspector/field_codec.h"
 #include "engine/inspector/type_info.h"
@@ -65,7 +66,7 @@ std::vector<std::string> paramKinds() {
 }
 
 // Calls `fn` with decoded arguments; a Routine result is started on `owner`.
-template <class R, class F, class... A>
+template <class R, class... A, class F>
 Json callWith(Component* owner, F&& fn, const std::vector<Json>& args, const RefContext& ctx) {
     auto tuple = decodeArgs<A...>(args, ctx, std::index_sequence_for<A...>{});
     if constexpr (std::is_void_v<R>) {
@@ -188,7 +189,7 @@ public:
             return args.size() == sizeof...(A) && detail::argsMatch<A...>(args, std::index_sequence_for<A...>{});
         };
         m.call = [fn](const std::vector<Json>& args, const RefContext& ctx) {
-            return detail::callWith<R, decltype(fn), A...>(nullptr, fn, args, ctx);
+            return detail::callWith<R, A...>(nullptr, fn, args, ctx);
         };
         info_.staticMethods.push_back(std::move(m));
         return *this;
@@ -207,7 +208,7 @@ private:
         m.call = [fn](Component& c, const std::vector<Json>& args, const RefContext& ctx) {
             T& t = static_cast<T&>(c);
             auto bound = [&](auto&&... a) -> R { return fn(t, std::forward<decltype(a)>(a)...); };
-            return detail::callWith<R, decltype(bound), A...>(&c, bound, args, ctx);
+            return detail::callWith<R, A...>(&c, bound, args, ctx);
         };
         info_.methods.push_back(std::move(m));
         return *this;
@@ -219,9 +220,17 @@ private:
 // Registers T (with T::describe) under `name`, deriving from Base's description.
 template <class T, class Base = Component>
 TypeInfo& registerType(const std::string& name) {
+    static_assert(std::is_base_of_v<Component, T>, "registerType is for components");
     auto& reg = TypeRegistry::instance();
     if (const TypeInfo* known = reg.find<T>()) return const_cast<TypeInfo&>(*known);
     const TypeInfo* base = std::is_same_v<Base, Component> ? nullptr : reg.find<Base>();
+    if (!std::is_same_v<Base, Component> && !base)
+        log::error("registerType ", name, ": its base type is not registered yet; register it first");
+    if (const TypeInfo* taken = reg.find(name)) {
+        // Another class has this name: describing this one into it would mix two classes.
+        log::error("registerType: the name '", name, "' is taken by another type");
+        return const_cast<TypeInfo&>(*taken);
+    }
     TypeInfo& info = reg.add(name, std::type_index(typeid(T)), base);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };

@@ -1,6 +1,10 @@
 #pragma once
 // Spawns copies of prefabs, reusing inactive ones of the same prefab; despawn deactivates at
-// once and keeps the copy. Pooled copies belong to the scene and go with it.
+// once and keeps the copy. Pooled copies belong to the scene and go with it: a scene load
+// forgets every copy that does not survive it, and a copy destroyed by game code is forgotten
+// too (references to it read empty).
+// Added by the game's start-up with world.addSystem<ObjectPool>(); copies are made in
+// World::current().
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +24,8 @@ public:
     GameObject* spawn(const PrefabRef& prefab, const Vec3& position, const Quat& rotation);
     // Deactivates at once; an object the pool did not make is deactivated as well.
     void despawn(GameObject* object);
-    size_t totalCount(const PrefabRef& prefab) const;     // copies made and still alive
+    // Copies made and still alive (not destroyed, nor marked to go this frame).
+    size_t totalCount(const PrefabRef& prefab) const;
     size_t inactiveCount(const PrefabRef& prefab) const;  // waiting for reuse
     bool owns(const GameObject* object) const;
 
@@ -28,10 +33,10 @@ public:
 
 private:
     struct Entry {
-        PrefabRef prefab;
+        PrefabRef prefab;  // held so the key's address cannot be reused by another prefab
         std::vector<Ref<GameObject>> copies;
     };
-    Entry* entryFor(const Prefab* p);
+    static bool alive(const Ref<GameObject>& r);
     std::unordered_map<const Prefab*, Entry> entries_;
 };
 

@@ -26,6 +26,8 @@ public:
     void openInMemory();
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // True while values last only for this run (opened in memory, or the file was unusable).
+    bool inMemory() const { return db_ != nullptr && file_.empty(); }
 
     int32_t getInt(const std::string& key, int32_t defaultValue) const;
     std::optional<int32_t> find(const std::string& key) const;
@@ -39,10 +41,16 @@ public:
     // Where a corrupt store was moved by the last open, if it was.
     const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
+    // How long a write waits for another process holding the file before it fails.
+    static constexpr int kBusyTimeoutMs = 250;
+
 private:
+    enum class OpenResult { Ok, Corrupt, Unusable };
     void ensureOpen() const;
-    bool openFile(const std::filesystem::path& file);
-    sqlite3* db_ = nullptr;
+    void openMemoryDb() const;
+    OpenResult openFile(const std::filesystem::path& file, std::string& why);
+    void fallBackToMemory();
+    mutable sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     std::optional<std::filesystem::path> movedAside_;
 };

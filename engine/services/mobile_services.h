@@ -34,13 +34,17 @@ public:
     // Test networks: readiness (both ready by default), the ad on screen and how it ends.
     void setReady(AdNetwork network, bool ready);
     std::optional<AdNetwork> adOnScreen() const { return shown_; }
-    // Watched to the end: the completed event fires (on the main thread, now).
+    // Watched to the end: the screen clears, then the completed event reaches every subscriber
+    // with the ad's network and placement (on the main thread, now). Nothing on screen: a log line.
     void finishAd();
-    // Closed early: no event.
+    // Closed early: the screen clears with no event.
     void closeAd();
+    // Ads of that network put on screen since the start (or the last reset).
     int requests(AdNetwork network) const { return requests_[static_cast<int>(network)]; }
+    const std::string& placementOnScreen() const { return shownPlacement_; }
     // The window's ad screen listens here to show and hide its full-screen ad.
     std::function<void(std::optional<AdNetwork>)> onAdScreenChanged;
+    // Back to the start state: not initialised, both ready, no subscribers, no hook.
     void reset();
 
 private:

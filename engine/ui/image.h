@@ -15,6 +15,11 @@ public:
     std::string sprite;        // texture or built-in shape name; empty: plain rectangle
     float cornerRadius = 0;    // pixels, for rounded panels
     bool raycastTarget = true; // takes touches
+
+    // Multiplied onto `color` when drawn; a button's pressed and disabled states set it, so the
+    // colour itself stays free for fades.
+    Color tint{1, 1, 1, 1};
+    Color drawnColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
 };
 
 }  // namespace eng

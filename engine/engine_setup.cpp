@@ -1,0 +1,29 @@
+#include "engine/engine_setup.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_types.h"
+#include "engine/core/core_types.h"
+#include "engine/core/world.h"
+#include "engine/pool/object_pool.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_types.h"
+
+namespace eng {
+
+void registerEngineTypes() {
+    registerCoreTypes();
+    registerAudioTypes();
+    registerUiTypes();
+}
+
+// Each system once, so calling this twice (tests, a restarted world) is harmless. Audio starts
+// without a backend: the windowed app gives it one, headless runs keep time without sound.
+void installEngineSystems(World& world) {
+    if (!world.system<ObjectPool>()) world.addSystem<ObjectPool>();
+    if (!world.system<TweenSystem>()) world.addSystem<TweenSystem>();
+    if (!world.system<AudioSystem>()) world.addSystem<AudioSystem>();
+    if (!world.system<EventSystem>()) world.addSystem<EventSystem>(world);
+}
+
+}  // namespace eng

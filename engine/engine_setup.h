@@ -1,0 +1,11 @@
+#pragma once
+// Start-up of the engine layer: describe its component types to the inspector, and add its
+// systems to a World. The app calls both before the game registers its own.
+namespace eng {
+
+class World;
+
+void registerEngineTypes();
+void installEngineSystems(World& world);
+
+}  // namespace eng

@@ -1,0 +1,134 @@
+#pragma once
+// Rigid-body physics on Bullet. Add it with world.addSystem<PhysicsSystem>(); RigidBody and the
+// colliders join it when they become active and leave it when they are deactivated, disabled
+// or destroyed (a pooled object that comes back is put in again at its placement, at rest).
+//
+// Each fixed step (World calls onPhysicsStep after the components' physics steps):
+//   1. additions, removals and shape changes are applied; transforms that code moved are
+//      pushed to their bodies (see below); kinematic bodies take their transforms' placement;
+//   2. Bullet advances exactly one step of `step` seconds;
+//   3. dynamic bodies write their placement back (parents before children);
+//   4. collision-enter and trigger-enter callbacks go to both sides, once per touching episode;
+//   5. changes the callbacks asked for are applied.
+// Nothing is added to or removed from the Bullet world while it steps or while callbacks run.
+//
+// A transform set from code (its own or an ancestor's) teleports a dynamic body and keeps its
+// velocities: traffic cars drive by moving their transforms and still fall, slide and get
+// pushed by the truck; code that wants a dead stop sets the velocity to zero as well.
+//
+// Touching means Bullet holds contact points for the pair, which starts about 2 cm before the
+// surfaces meet; an episode ends when the last point goes. Pairs are of colliders, so a body
+// made of several boxes can hear one enter per box. Triggers meet dynamic and kinematic
+// bodies only (not static geometry, not other triggers).
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/raycast.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+
+namespace eng {
+
+class Collider;
+class RigidBody;
+
+class PhysicsSystem : public System {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    void onPhysicsStep(World& world, float step) override;
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(const Vec3& g);
+
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 const physics::RaycastFilter& filter = {});
+
+    // Applies pending additions, removals and shape changes and pushes transforms moved by code
+    // to their bodies. Steps and ray casts do it themselves; does nothing while stepping.
+    void sync();
+
+    // For engine packages built on Bullet (the vehicle): the world and the way back from
+    // Bullet's objects to components. `childIndex` is the compound child (a ray's triangle
+    // index or a contact's part index); -1 when unknown.
+    btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
+    Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
+    RigidBody* bodyOf(const btCollisionObject* object) const;
+
+    // Bodies and standalone collision objects (static geometry, triggers) in the simulation.
+    size_t bodyCount() const;
+    size_t standaloneCount() const;
+
+    struct BodyRecord;
+    struct ColliderRecord;
+    struct PairFilter;
+
+private:
+    friend class RigidBody;
+    friend class Collider;
+    struct PendingContact;
+
+    // From the components.
+    void addBody(RigidBody& body);
+    void removeBody(RigidBody& body);
+    void bodyChanged(RigidBody& body);
+    void bodyMassChanged(RigidBody& body);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void colliderChanged(Collider& collider);
+    RigidBody* ownerOf(const Collider& collider) const;
+
+    void adopt(World& world);
+    void flush();
+    void resolveOwner(ColliderRecord& c);
+    void rebuildBody(BodyRecord& b);
+    void rebuildStandalone(ColliderRecord& c);
+    void removeFromWorld(BodyRecord& b);
+    void removeFromWorld(ColliderRecord& c);
+    void wakeTouching(const btCollisionObject* object);
+    void syncTransforms(bool beforeStep);
+    void writeBack();
+    void followAfterStep();
+    void collectContacts();
+    void deliver();
+    ColliderRecord* recordOf(const btCollisionObject* object, int childIndex) const;
+    static void tickCallback(btDynamicsWorld* world, float step);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<PairFilter> pairFilter_;  // outlives the world that calls it
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    Vec3 gravity_{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;        // in order of joining
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in order of joining
+    std::vector<BodyRecord*> writeOrder_;                     // shallow objects first
+    uint32_t nextId_ = 1;
+    bool structureDirty_ = false;
+    bool orderDirty_ = false;
+    bool busy_ = false;  // inside the step or its callbacks
+    bool adopted_ = false;
+
+    // Touching pairs of collider ids: the last step's and the one being collected.
+    std::unordered_set<uint64_t> touching_;
+    std::unordered_set<uint64_t> touchingNow_;
+    std::unordered_map<uint64_t, size_t> newPairIndex_;
+    std::vector<PendingContact> newPairs_;
+};
+
+}  // namespace eng

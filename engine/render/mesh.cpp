@@ -1,0 +1,53 @@
+#include "engine/render/mesh.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+
+namespace eng {
+namespace {
+std::atomic<uint64_t> gNextMeshId{1};
+}
+
+Mesh::Mesh() : id_(gNextMeshId++) {}
+Mesh::Mesh(std::string name) : name_(std::move(name)), id_(gNextMeshId++) {}
+
+SubMesh Mesh::subMesh(int i) const {
+    if (subMeshes.empty()) {
+        assert(i == 0);
+        return {0, static_cast<uint32_t>(indices.size())};
+    }
+    assert(i >= 0 && i < static_cast<int>(subMeshes.size()));
+    return subMeshes[static_cast<size_t>(i)];
+}
+
+void Mesh::changed() {
+    if (vertices.empty()) {
+        bounds_ = {};
+    } else {
+        Vec3 lo = vertices[0].position, hi = lo;
+        for (const Vertex& v : vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        bounds_ = {lo, hi};
+    }
+    ++version_;
+}
+
+bool Mesh::valid(std::string* why) const {
+    auto fail = [&](const std::string& m) {
+        if (why) *why = m;
+        return false;
+    };
+    if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
+    for (uint32_t i : indices)
+        if (i >= vertices.size()) return fail("index " + std::to_string(i) + " past the vertices");
+    for (const SubMesh& s : subMeshes) {
+        if (s.indexCount % 3 != 0) return fail("submesh index count is not a multiple of 3");
+        if (static_cast<size_t>(s.firstIndex) + s.indexCount > indices.size()) return fail("submesh past the indices");
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// Triangle geometry in an object's local space. Front faces wind so that cross(b - a, c - a)
+// points outwards (the renderer sets its front-face rule to match the left-handed world).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+struct Vertex {
+    Vec3 position{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+    Vec2 uv{0, 0};
+};
+
+// A run of indices drawn with one material slot.
+struct SubMesh {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+    float radius() const { return glm::length(max - min) * 0.5f; }
+};
+
+class Mesh {
+public:
+    Mesh();
+    explicit Mesh(std::string name);
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    // Empty means one submesh over every index.
+    std::vector<SubMesh> subMeshes;
+
+    int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
+    SubMesh subMesh(int i) const;
+    size_t triangleCount() const { return indices.size() / 3; }
+
+    // Call after editing vertices or indices: refreshes the bounds and tells the renderer to
+    // upload the geometry again.
+    void changed();
+    const Bounds& bounds() const { return bounds_; }
+
+    // Identity for the renderer's caches: unique per mesh, version rises with each change.
+    uint64_t id() const { return id_; }
+    uint32_t version() const { return version_; }
+
+    // Every index in range and a whole number of triangles per submesh.
+    bool valid(std::string* why = nullptr) const;
+
+private:
+    std::string name_;
+    Bounds bounds_;
+    uint64_t id_;
+    uint32_t version_ = 0;
+};
+
+using MeshRef = std::shared_ptr<const Mesh>;
+
+}  // namespace eng

@@ -1,0 +1,21 @@
+#pragma once
+// Colour grading and vignette over the screen's picture. A scene object carries it; the game
+// switches it off for lower graphics levels by deactivating that object.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class PostProcessing : public Component {
+public:
+    static void describe(TypeBuilder<PostProcessing>& t);
+
+    Color colorFilter{1, 1, 1, 1};  // multiplies the picture
+    float exposure = 0;             // stops: +1 doubles the brightness
+    float contrast = 1.08f;         // around mid grey
+    float saturation = 1.12f;       // 0 grey, 1 unchanged
+    float vignette = 0.3f;          // darkening at the corners, 0..1
+    float vignetteRadius = 0.75f;   // where darkening begins, fraction of the half diagonal
+};
+
+}  // namespace eng

@@ -1,0 +1,630 @@
+#include "engine/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/device.h"
+#include "engine/render/camera.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gpu_mesh_cache.h"
+#include "engine/render/gpu_texture_cache.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/post_processing.h"
+#include "engine/render/render_target.h"
+#include "engine/render/shader_program.h"
+#include "engine/render/shader_sources.h"
+#include "engine/render/shadow_map.h"
+#include "engine/render/shadow_view.h"
+#include "engine/render/texture_library.h"
+
+namespace eng::render {
+
+struct Renderer::DrawItem {
+    const MeshRenderer* renderer = nullptr;
+    const Mesh* mesh = nullptr;
+    Mat4 model{1};
+    glm::mat3 normal{1};
+    Vec3 center{0, 0, 0};
+    float radius = 0;
+    int layer = 0;
+    bool transparent = false;  // some slot is see-through
+};
+
+struct Renderer::ParticleRange {
+    int first = 0, count = 0;  // vertices
+    int layer = 0;
+};
+
+struct Renderer::Pass {
+    const Camera* camera = nullptr;
+    Mat4 viewProjection{1};
+    Vec3 cameraPos{0, 0, 0};
+    Frustum frustum{Mat4(1)};
+};
+
+namespace {
+
+constexpr int kParticleFloats = 7;  // x y z r g b a
+
+// Sun, ambient and fog, from the scene's light or the defaults for a scene without one
+// (flat colours, as if lit from everywhere).
+struct Environment {
+    Vec3 direction{0, -1, 0};
+    Vec3 color{0, 0, 0};
+    Vec3 ambient{1, 1, 1};
+    Color fogColor{0.55f, 0.72f, 0.9f, 1};
+    float fogStart = 0.45f;
+    float shadowStrength = 0;
+};
+
+Environment environmentOf(const Light* l) {
+    Environment e;
+    if (!l) return e;
+    e.direction = l->direction();
+    if (glm::length(e.direction) < 0.5f) e.direction = {0, -1, 0};
+    e.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    e.ambient = {l->ambient.r, l->ambient.g, l->ambient.b};
+    e.fogColor = l->fogColor;
+    e.fogStart = math::clamp01(l->fogStart);
+    e.shadowStrength = math::clamp01(l->shadowStrength);
+    return e;
+}
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+PixelRect pixelRect(const Camera& c, int width, int height) {
+    const float fx = math::clamp01(c.viewport.x), fy = math::clamp01(c.viewport.y);
+    const float fw = math::clamp(c.viewport.z, 0, 1 - fx), fh = math::clamp(c.viewport.w, 0, 1 - fy);
+    PixelRect r;
+    r.x = static_cast<int>(std::lround(fx * static_cast<float>(width)));
+    r.y = static_cast<int>(std::lround(fy * static_cast<float>(height)));
+    r.w = static_cast<int>(std::lround(fw * static_cast<float>(width)));
+    r.h = static_cast<int>(std::lround(fh * static_cast<float>(height)));
+    return r;
+}
+
+bool isTransparent(const Material& m) { return m.color.a < 0.999f; }
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<GlWindow> window) { attach(std::move(window)); }
+
+Renderer::~Renderer() { shutdown(); }
+
+bool Renderer::attach(std::unique_ptr<GlWindow> window) {
+    shutdown();
+    window_ = std::move(window);
+    if (!window_) {
+        error_ = "no window";
+        return false;
+    }
+    window_->makeCurrent();
+    ok_ = buildGl();
+    if (!ok_) log::error("renderer: ", error_);
+    return ok_;
+}
+
+void Renderer::shutdown() {
+    if (window_) {
+        window_->makeCurrent();
+        releaseGl();
+    }
+    window_.reset();
+    ok_ = false;
+}
+
+bool Renderer::buildGl() {
+    const bool gles = window_->gles();
+    std::string why;
+    meshShader_ = ShaderProgram::build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, gles, &why);
+    if (meshShader_)
+        shadowShader_ = ShaderProgram::build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, gles, &why);
+    if (shadowShader_)
+        particleShader_ =
+            ShaderProgram::build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, &why);
+    if (particleShader_)
+        postShader_ = ShaderProgram::build("post", shaders::kFullscreenVertex, shaders::kPostFragment, gles, &why);
+    if (!postShader_) {
+        error_ = why;
+        releaseGl();
+        return false;
+    }
+    meshes_ = std::make_unique<GpuMeshCache>();
+    textures_ = std::make_unique<GpuTextureCache>();
+    scene_ = std::make_unique<RenderTarget>();
+    frame_ = std::make_unique<RenderTarget>();
+    shadowMap_ = std::make_unique<ShadowMap>();
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+
+    meshShader_->use();
+    ShaderProgram::set(meshShader_->location("uTexture"), 0);
+    ShaderProgram::set(meshShader_->location("uShadowMap"), 1);
+    postShader_->use();
+    ShaderProgram::set(postShader_->location("uSource"), 0);
+    glUseProgram(0);
+    checkGlError("start-up");
+    error_.clear();
+    return true;
+}
+
+void Renderer::releaseGl() {
+    for (auto& l : layers_) l->releaseGl();
+    meshShader_.reset();
+    shadowShader_.reset();
+    particleShader_.reset();
+    postShader_.reset();
+    meshes_.reset();
+    textures_.reset();
+    scene_.reset();
+    frame_.reset();
+    shadowMap_.reset();
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+    emptyVao_ = particleVao_ = particleVbo_ = 0;
+    drewFrame_ = false;
+}
+
+void Renderer::setFrameSize(int width, int height) {
+    frameWidth_ = std::max(width, 1);
+    frameHeight_ = std::max(height, 1);
+}
+
+void Renderer::frameSize(int& width, int& height) const {
+    width = frameWidth_;
+    height = frameHeight_;
+    if (window_ && window_->visible()) {
+        window_->drawableSize(width, height);
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+    }
+}
+
+void Renderer::addLayer(std::shared_ptr<RenderLayer> layer) {
+    if (layer) layers_.push_back(std::move(layer));
+}
+
+void Renderer::reportOnce(const std::string& key, const std::string& line) {
+    if (reported_.insert(key).second) log::error(line);
+}
+
+void Renderer::checkGlError(const char* where) {
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        ++glErrors_;
+        reportOnce(std::string("gl:") + where + std::to_string(e),
+                   log::concat("renderer: GL error 0x", std::hex, e, " in ", where));
+    }
+}
+
+void Renderer::gather(World& world) {
+    items_.clear();
+    for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
+        const Mesh* mesh = r->mesh().get();
+        if (!mesh || mesh->indices.empty()) continue;
+        DrawItem it;
+        it.renderer = r;
+        it.mesh = mesh;
+        it.model = r->transform().localToWorldMatrix();
+        const glm::mat3 m3(it.model);
+        if (std::fabs(glm::determinant(m3)) < 1e-12f) continue;  // scaled flat to nothing
+        it.normal = glm::transpose(glm::inverse(m3));
+        it.center = Vec3(it.model * Vec4(mesh->bounds().center(), 1));
+        const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
+        it.radius = mesh->bounds().radius() * scale;
+        it.layer = r->gameObject().layer();
+        for (int s = 0; s < mesh->subMeshCount(); ++s)
+            if (isTransparent(r->materialFor(s))) it.transparent = true;
+        items_.push_back(it);
+    }
+}
+
+void Renderer::gatherParticles(World& world, const Vec3& lightDir) {
+    particleData_.clear();
+    particleRanges_.clear();
+    for (ParticleEffect* fx : world.findComponents<ParticleEffect>()) {
+        if (fx->particles().empty()) continue;
+        ParticleRange range;
+        range.first = static_cast<int>(particleData_.size() / kParticleFloats);
+        range.layer = fx->gameObject().layer();
+        const Mat4 toWorld = fx->localSpace ? fx->transform().localToWorldMatrix() : Mat4(1);
+        for (const ParticleEffect::Particle& p : fx->particles()) {
+            const Quat q = math::angleAxis(p.angle, p.spinAxis);
+            const float h = p.size * 0.5f;
+            const Vec3 n = q * Vec3(0, 0, 1);
+            // Flakes flash as they turn towards the sun and away.
+            const float shade = 0.55f + 0.45f * std::fabs(glm::dot(n, lightDir));
+            Vec3 c[4] = {q * Vec3(-h, -h, 0), q * Vec3(h, -h, 0), q * Vec3(h, h, 0), q * Vec3(-h, h, 0)};
+            for (Vec3& v : c) v = Vec3(toWorld * Vec4(p.position + v, 1));
+            for (int idx : {0, 1, 2, 0, 2, 3}) {
+                const Vec3& v = c[idx];
+                particleData_.insert(particleData_.end(),
+                                     {v.x, v.y, v.z, p.color.r * shade, p.color.g * shade, p.color.b * shade, p.color.a});
+            }
+            ++stats_.particles;
+        }
+        range.count = static_cast<int>(particleData_.size() / kParticleFloats) - range.first;
+        particleRanges_.push_back(range);
+    }
+    if (!particleData_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                     particleData_.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}
+
+void Renderer::drawShadows(const ShadowView& view) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->framebuffer());
+    glViewport(0, 0, shadowMap_->resolution(), shadowMap_->resolution());
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both faces cast, so open shapes and planes shadow too; the offset keeps lit faces
+    // from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadowShader_->use();
+    ShaderProgram::set(shadowShader_->location("uLightViewProjection"), view.viewProjection);
+    const int modelLoc = shadowShader_->location("uModel");
+    const Frustum frustum(view.viewProjection);
+    for (const DrawItem& it : items_) {
+        if (!it.renderer->castShadows) continue;
+        if (!frustum.intersectsSphere(it.center, it.radius)) continue;
+        const GpuMeshCache::Entry& g = meshes_->get(*it.mesh, stats_.frame);
+        glBindVertexArray(g.vao);
+        ShaderProgram::set(modelLoc, it.model);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.shadowDrawCalls;
+        stats_.triangles += static_cast<int64_t>(it.mesh->triangleCount());
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void Renderer::drawItems(const Pass& pass, bool transparent) {
+    ShaderProgram& sh = *meshShader_;
+    const int modelLoc = sh.location("uModel"), normalLoc = sh.location("uNormalMatrix");
+    const int colorLoc = sh.location("uColor"), scaleLoc = sh.location("uTexScale"), unlitLoc = sh.location("uUnlit");
+    const int receiveLoc = sh.location("uReceiveShadows");
+
+    std::vector<const DrawItem*> list;
+    list.reserve(items_.size());
+    for (const DrawItem& it : items_) {
+        if (transparent && !it.transparent) continue;
+        if (!pass.camera->seesLayer(it.layer)) continue;
+        if (!pass.frustum.intersectsSphere(it.center, it.radius)) {
+            if (!transparent) ++stats_.renderersCulled;
+            continue;
+        }
+        if (!transparent) ++stats_.renderersDrawn;
+        list.push_back(&it);
+    }
+    if (transparent) {
+        // Far to near, so nearer glass blends over farther.
+        std::sort(list.begin(), list.end(), [&](const DrawItem* a, const DrawItem* b) {
+            return glm::length(a->center - pass.cameraPos) > glm::length(b->center - pass.cameraPos);
+        });
+    }
+    unsigned boundTexture = 0;
+    for (const DrawItem* it : list) {
+        const GpuMeshCache::Entry& g = meshes_->get(*it->mesh, stats_.frame);
+        glBindVertexArray(g.vao);
+        ShaderProgram::set(modelLoc, it->model);
+        ShaderProgram::set(normalLoc, it->normal);
+        ShaderProgram::set(receiveLoc, it->renderer->receiveShadows ? 1 : 0);
+        for (int s = 0; s < it->mesh->subMeshCount(); ++s) {
+            const SubMesh sub = it->mesh->subMesh(s);
+            if (sub.indexCount == 0) continue;
+            const Material& m = it->renderer->materialFor(s);
+            if (isTransparent(m) != transparent) continue;
+            unsigned tex = textures_->white();
+            if (!m.texture.empty()) {
+                if (TextureRef t = TextureLibrary::instance().find(m.texture))
+                    tex = textures_->texture(*t, stats_.frame);
+                else
+                    reportOnce("tex:" + m.texture, "renderer: no texture '" + m.texture + "' (on '" +
+                                                       it->renderer->gameObject().path() + "')");
+            }
+            if (tex != boundTexture) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, tex);
+                boundTexture = tex;
+            }
+            ShaderProgram::set(colorLoc, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+            ShaderProgram::set(scaleLoc, m.textureScale);
+            ShaderProgram::set(unlitLoc, m.unlit ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+            stats_.triangles += sub.indexCount / 3;
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::drawParticles(const Pass& pass) {
+    if (particleRanges_.empty()) return;
+    particleShader_->use();
+    ShaderProgram::set(particleShader_->location("uViewProjection"), pass.viewProjection);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    for (const ParticleRange& r : particleRanges_) {
+        if (!pass.camera->seesLayer(r.layer)) continue;
+        glDrawArrays(GL_TRIANGLES, r.first, r.count);
+        ++stats_.drawCalls;
+        stats_.triangles += r.count / 3;
+    }
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samples*/) {
+    const PixelRect rect = pixelRect(camera, target.width(), target.height());
+    if (rect.w <= 0 || rect.h <= 0) return;
+    ++stats_.cameras;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.drawFramebuffer());
+    glViewport(rect.x, rect.y, rect.w, rect.h);
+    glScissor(rect.x, rect.y, rect.w, rect.h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (camera.clear == Camera::Clear::Color) {
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clear == Camera::Clear::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    const float aspect = static_cast<float>(rect.w) / static_cast<float>(rect.h);
+    Pass pass;
+    pass.camera = &camera;
+    pass.viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
+    pass.cameraPos = camera.transform().position();
+    pass.frustum = Frustum(pass.viewProjection);
+
+    const Environment env = environmentOf(light_);
+    ShaderProgram& sh = *meshShader_;
+    sh.use();
+    ShaderProgram::set(sh.location("uViewProjection"), pass.viewProjection);
+    ShaderProgram::set(sh.location("uCameraPos"), pass.cameraPos);
+    ShaderProgram::set(sh.location("uLightDir"), env.direction);
+    ShaderProgram::set(sh.location("uLightColor"), env.color);
+    ShaderProgram::set(sh.location("uAmbient"), env.ambient);
+    ShaderProgram::set(sh.location("uShadowMode"), shadowMode_);
+    ShaderProgram::set(sh.location("uShadowStrength"), env.shadowStrength);
+    ShaderProgram::set(sh.location("uShadowMatrix"), shadowMatrix_);
+    ShaderProgram::set(sh.location("uShadowNormalOffset"), shadowTexel_ * 1.5f);
+    const float texel = shadowMap_->resolution() > 0 ? 1.0f / static_cast<float>(shadowMap_->resolution()) : 0.0f;
+    ShaderProgram::set(sh.location("uShadowTexel"), Vec2(texel, texel));
+    ShaderProgram::set(sh.location("uFogColor"), Vec3(env.fogColor.r, env.fogColor.g, env.fogColor.b));
+    const Vec2 fog = camera.fog ? Vec2(camera.farClip * env.fogStart, camera.farClip) : Vec2(0, 0);
+    ShaderProgram::set(sh.location("uFogRange"), fog);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see mesh.h: the world is left-handed
+    glDisable(GL_BLEND);
+    drawItems(pass, false);
+    drawParticles(pass);
+
+    glEnable(GL_BLEND);
+    // The picture stays opaque: alpha only weighs the colour.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    sh.use();
+    drawItems(pass, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::postProcess(World& world, int width, int height) {
+    const PostProcessing* post = world.findComponent<PostProcessing>();
+    if (!post) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_->resolvedFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->resolvedFramebuffer());
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->resolvedFramebuffer());
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    ShaderProgram& sh = *postShader_;
+    sh.use();
+    ShaderProgram::set(sh.location("uFilter"), Vec3(post->colorFilter.r, post->colorFilter.g, post->colorFilter.b));
+    ShaderProgram::set(sh.location("uExposure"), std::exp2(post->exposure));
+    ShaderProgram::set(sh.location("uContrast"), post->contrast);
+    ShaderProgram::set(sh.location("uSaturation"), post->saturation);
+    ShaderProgram::set(sh.location("uVignette"), math::clamp01(post->vignette));
+    ShaderProgram::set(sh.location("uVignetteRadius"), math::clamp(post->vignetteRadius, 0, 0.95f));
+    ShaderProgram::set(sh.location("uAspect"), static_cast<float>(width) / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+}
+
+void Renderer::render(World& world) {
+    if (!ok_) return;
+    const auto start = std::chrono::steady_clock::now();
+    window_->makeCurrent();
+    const uint64_t frameNo = stats_.frame + 1;
+    stats_ = FrameStats{};
+    stats_.frame = frameNo;
+
+    int width = 0, height = 0;
+    frameSize(width, height);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const QualitySettings& quality = device().quality;
+    const int samples = quality.antiAliasing >= 2 ? std::min(quality.antiAliasing, static_cast<int>(maxSamples)) : 0;
+    if (!scene_->ensure(width, height, samples) || !frame_->ensure(width, height, 0, false)) {
+        reportOnce("target", log::concat("renderer: cannot make a ", width, "x", height, " picture with ", samples,
+                                         " samples"));
+        return;
+    }
+
+    gather(world);
+    std::vector<Camera*> cameras = world.findComponents<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool ta = !a->targetTexture.empty(), tb = !b->targetTexture.empty();
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    light_ = world.findComponent<Light>();
+    const Environment env = environmentOf(light_);
+    gatherParticles(world, env.direction);
+
+    // The shadow map follows the camera the player looks through.
+    const Camera* shadowCamera = nullptr;
+    for (const Camera* c : cameras)
+        if (c->targetTexture.empty() && c->gameObject().tag() == "MainCamera") {
+            shadowCamera = c;
+            break;
+        }
+    if (!shadowCamera)
+        for (const Camera* c : cameras)
+            if (c->targetTexture.empty()) {
+                shadowCamera = c;
+                break;
+            }
+    if (!shadowCamera && !cameras.empty()) shadowCamera = cameras.front();
+
+    shadowMode_ = 0;
+    shadowMatrix_ = Mat4(1);
+    shadowTexel_ = 0;
+    if (light_ && light_->shadows && quality.shadows != ShadowQuality::Disable && shadowCamera) {
+        const int res = std::clamp(light_->shadowResolution, 256, 4096);
+        if (shadowMap_->ensure(res)) {
+            const PixelRect r = pixelRect(*shadowCamera, width, height);
+            const float aspect = r.h > 0 ? static_cast<float>(r.w) / static_cast<float>(r.h) : 1.0f;
+            const ShadowView view = fitShadowView(env.direction, *shadowCamera, aspect, light_->shadowDistance, res);
+            drawShadows(view);
+            // Clip space to texture space.
+            const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+            shadowMatrix_ = bias * view.viewProjection;
+            shadowTexel_ = view.texelSize;
+            shadowMode_ = quality.shadows == ShadowQuality::HardOnly ? 1 : 2;
+        }
+    }
+    if (!shadowMode_ && shadowMap_->resolution() == 0) shadowMap_->ensure(1);  // the sampler needs a texture
+
+    // Cameras with a target texture first, so the screen shows this frame's minimap.
+    for (const Camera* c : cameras) {
+        if (c->targetTexture.empty()) continue;
+        TextureRef t = TextureLibrary::instance().find(c->targetTexture);
+        if (!t || !t->isRenderTarget()) {
+            reportOnce("target:" + c->targetTexture, "renderer: camera on '" + c->gameObject().path() +
+                                                          "': no render target '" + c->targetTexture + "'");
+            continue;
+        }
+        RenderTarget* rt = textures_->target(*t, samples, stats_.frame);
+        if (!rt) {
+            reportOnce("target-make:" + c->targetTexture, "renderer: cannot make render target '" + c->targetTexture + "'");
+            continue;
+        }
+        drawCamera(*c, *rt, samples);
+        rt->resolve();
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_->drawFramebuffer());
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Camera* c : cameras)
+        if (c->targetTexture.empty()) drawCamera(*c, *scene_, samples);
+    scene_->resolve();
+    postProcess(world, width, height);
+
+    if (!layers_.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_->resolvedFramebuffer());
+        glViewport(0, 0, width, height);
+        LayerFrame lf{frame_->resolvedFramebuffer(), width, height, window_->gles(), &stats_};
+        for (auto& l : layers_) l->draw(world, lf);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(0);
+    checkGlError("frame");
+
+    if (stats_.frame % 60 == 0) {
+        meshes_->evict(stats_.frame);
+        textures_->evict(stats_.frame);
+    }
+    drewFrame_ = true;
+    lastWorldFrame_ = world.time().frame;
+    const auto end = std::chrono::steady_clock::now();
+    stats_.renderMs = std::chrono::duration<double, std::milli>(end - start).count();
+    if (lastFrameEnd_.time_since_epoch().count() != 0)
+        stats_.frameMs = std::chrono::duration<double, std::milli>(end - lastFrameEnd_).count();
+    lastFrameEnd_ = end;
+}
+
+void Renderer::onEndOfFrame(World& world) {
+    if (!ok_) return;
+    render(world);
+    if (!drewFrame_ || !window_->visible()) return;
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->resolvedFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    window_->swap();
+}
+
+void Renderer::finish() {
+    if (ok_) glFinish();
+}
+
+RgbaImage Renderer::readFrame() {
+    if (!ok_ || !drewFrame_) return {};
+    window_->makeCurrent();
+    RgbaImage img(frame_->width(), frame_->height());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->resolvedFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width(), img.height(), GL_RGBA, GL_UNSIGNED_BYTE, img.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    img.flipRows();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.data()[(static_cast<size_t>(y) * static_cast<size_t>(img.width()) + static_cast<size_t>(x)) * 4 + 3] = 255;
+    checkGlError("read-back");
+    return img;
+}
+
+}  // namespace eng::render

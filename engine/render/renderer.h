@@ -1,0 +1,121 @@
+#pragma once
+// Draws the world through its cameras at the end of each frame (World::addSystem). Only the
+// windowed app or a screenshot creates one: without it nothing draws and nothing else changes.
+//
+// Per frame: the sun's shadow map (once, fitted to the main camera), then cameras with a
+// target texture, then screen cameras in depth order into a multisampled picture, resolved,
+// graded by the scene's PostProcessing when one is active, then the layers (UI), then shown.
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/render/frame_stats.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/render_layer.h"
+#include "engine/render/rgba_image.h"
+
+namespace eng {
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleEffect;
+class Texture;
+}  // namespace eng
+
+namespace eng::render {
+
+class ShaderProgram;
+class GpuMeshCache;
+class GpuTextureCache;
+class RenderTarget;
+class ShadowMap;
+struct ShadowView;
+
+class Renderer : public System {
+public:
+    // Takes the window's context; check ok() afterwards.
+    explicit Renderer(std::unique_ptr<GlWindow> window);
+    ~Renderer() override;
+
+    // GL objects built and a window attached.
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    GlWindow* window() const { return window_.get(); }
+    // Frees every GL object and closes the window; ok() turns false.
+    void shutdown();
+    // Attaches a new window (after shutdown, or instead of the current one).
+    bool attach(std::unique_ptr<GlWindow> window);
+
+    // Pixels of the picture when the window is hidden (a visible window uses its own size).
+    void setFrameSize(int width, int height);
+    void frameSize(int& width, int& height) const;
+
+    // Draws every camera now.
+    void render(World& world);
+    // Frame step 6: render, then show the picture in a visible window.
+    void onEndOfFrame(World& world) override;
+    // Waits until the GPU has finished (benchmarks measure whole frames).
+    void finish();
+
+    // The last picture drawn, rows from the top; empty before the first frame.
+    RgbaImage readFrame();
+    const FrameStats& stats() const { return stats_; }
+    bool hasFrame() const { return drewFrame_; }
+    // The world frame (Time::frame) last drawn, 0 before the first.
+    uint64_t lastWorldFrame() const { return lastWorldFrame_; }
+    // GL errors seen since the start (each also logged once).
+    int glErrors() const { return glErrors_; }
+
+    void addLayer(std::shared_ptr<RenderLayer> layer);
+
+private:
+    struct DrawItem;
+    struct ParticleRange;
+    struct Pass;
+
+    bool buildGl();
+    void releaseGl();
+    void gather(World& world);
+    void gatherParticles(World& world, const Vec3& lightDir);
+    void drawShadows(const ShadowView& view);
+    void drawCamera(const Camera& camera, RenderTarget& target, int samples);
+    void drawItems(const Pass& pass, bool transparent);
+    void drawParticles(const Pass& pass);
+    void postProcess(World& world, int width, int height);
+    void checkGlError(const char* where);
+    void reportOnce(const std::string& key, const std::string& line);
+
+    std::unique_ptr<GlWindow> window_;
+    bool ok_ = false;
+    std::string error_;
+    int frameWidth_ = 1280, frameHeight_ = 720;
+
+    std::unique_ptr<ShaderProgram> meshShader_, shadowShader_, particleShader_, postShader_;
+    std::unique_ptr<GpuMeshCache> meshes_;
+    std::unique_ptr<GpuTextureCache> textures_;
+    std::unique_ptr<RenderTarget> scene_, frame_;
+    std::unique_ptr<ShadowMap> shadowMap_;
+    unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
+
+    std::vector<DrawItem> items_;
+    std::vector<float> particleData_;
+    std::vector<ParticleRange> particleRanges_;
+    const Light* light_ = nullptr;
+    int shadowMode_ = 0;
+    Mat4 shadowMatrix_{1};
+    float shadowTexel_ = 0;
+
+    std::vector<std::shared_ptr<RenderLayer>> layers_;
+    FrameStats stats_;
+    uint64_t lastWorldFrame_ = 0;
+    bool drewFrame_ = false;
+    int glErrors_ = 0;
+    std::set<std::string> reported_;
+    std::chrono::steady_clock::time_point lastFrameEnd_{};
+};
+
+}  // namespace eng::render

@@ -1,0 +1,152 @@
+#include "engine/render/shader_sources.h"
+
+namespace eng::render::shaders {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;      // world to shadow map texture space
+uniform float uShadowNormalOffset;  // metres along the normal, against shadow acne
+uniform vec2 uTexScale;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadowPos;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vWorldPos = world.xyz;
+    vNormal = n;
+    vUv = aUv * uTexScale;
+    vShadowPos = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPos;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uLightDir;     // direction the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowMode;    // 0 none, 1 hard, 2 four taps
+uniform int uReceiveShadows;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;     // start, end in metres; end <= start: no fog
+
+float sunVisible() {
+    vec3 p = vShadowPos.xyz / vShadowPos.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (uShadowMode == 1) return texture(uShadowMap, p);
+    float s = 0.0;
+    s += texture(uShadowMap, p + vec3(-0.5 * uShadowTexel.x, -0.5 * uShadowTexel.y, 0.0));
+    s += texture(uShadowMap, p + vec3(0.5 * uShadowTexel.x, -0.5 * uShadowTexel.y, 0.0));
+    s += texture(uShadowMap, p + vec3(-0.5 * uShadowTexel.x, 0.5 * uShadowTexel.y, 0.0));
+    s += texture(uShadowMap, p + vec3(0.5 * uShadowTexel.x, 0.5 * uShadowTexel.y, 0.0));
+    return s * 0.25;
+}
+
+void main() {
+    vec4 albedo = uColor * texture(uTexture, vUv);
+    if (uUnlit != 0) {
+        fragColor = albedo;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float visible = 1.0;
+    if (uShadowMode != 0 && uReceiveShadows != 0 && diffuse > 0.0) visible = sunVisible();
+    float direct = diffuse * (1.0 - uShadowStrength * (1.0 - visible));
+    vec3 c = albedo.rgb * (uAmbient + uLightColor * direct);
+    if (uFogRange.y > uFogRange.x) {
+        float d = length(vWorldPos - uCameraPos);
+        float f = clamp((d - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        c = mix(c, uFogColor, f);
+    }
+    fragColor = vec4(c, albedo.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// One triangle that covers the screen; no vertex data.
+const char* const kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPostFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec3 uFilter;
+uniform float uExposure;    // multiplier
+uniform float uContrast;
+uniform float uSaturation;
+uniform float uVignette;
+uniform float uVignetteRadius;
+uniform float uAspect;
+void main() {
+    vec3 c = texture(uSource, vUv).rgb * uFilter * uExposure;
+    c = (c - 0.5) * uContrast + 0.5;
+    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(grey), c, uSaturation);
+    // Distance from the centre as a fraction of the half diagonal.
+    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
+    float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
+    float v = smoothstep(uVignetteRadius, 1.0 + 0.25 * (1.0 - uVignetteRadius), r);
+    c *= 1.0 - uVignette * v;
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+}  // namespace eng::render::shaders

@@ -1,0 +1,55 @@
+#include "engine/render/shadow_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+
+namespace eng::render {
+
+ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, float aspect, float shadowDistance,
+                         int resolution, float reach) {
+    const Transform& t = camera.transform();
+    const Vec3 pos = t.position(), fwd = t.forward(), up = t.up(), right = t.right();
+    const float nearD = std::max(camera.nearClip, 0.01f);
+    const float farD = std::max(std::min(camera.farClip, shadowDistance), nearD + 0.01f);
+
+    // Corners of the view volume between near and the shadow distance.
+    std::array<Vec3, 8> corners;
+    int n = 0;
+    for (float d : {nearD, farD}) {
+        const float hh = camera.orthographic ? camera.orthographicSize
+                                             : d * std::tan(math::clamp(camera.fieldOfView, 1, 179) * 0.5f * math::kDeg2Rad);
+        const float hw = hh * aspect;
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f}) corners[static_cast<size_t>(n++)] = pos + fwd * d + up * (hh * sy) + right * (hw * sx);
+    }
+    Vec3 center{0, 0, 0};
+    for (const Vec3& c : corners) center += c;
+    center /= 8.0f;
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    // Round the radius up so the texel size only changes in steps.
+    radius = std::ceil(radius);
+
+    ShadowView out;
+    const int res = std::max(resolution, 1);
+    out.radius = radius;
+    out.texelSize = 2 * radius / static_cast<float>(res);
+
+    const Mat4 turn = Camera::viewFrom({0, 0, 0}, math::lookRotation(lightDirection));
+    Vec3 c = Vec3(turn * Vec4(center, 1));
+    c.x = std::floor(c.x / out.texelSize) * out.texelSize;
+    c.y = std::floor(c.y / out.texelSize) * out.texelSize;
+    // Eye space looks down -z: put the centre radius + reach in front of the eye.
+    out.view = glm::translate(Mat4(1), Vec3(-c.x, -c.y, -c.z - (radius + reach))) * turn;
+    out.projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + reach);
+    out.viewProjection = out.projection * out.view;
+    return out;
+}
+
+}  // namespace eng::render

@@ -1,0 +1,26 @@
+#pragma once
+// Where the sun's shadow map looks: an orthographic view along the light that covers the
+// camera's view out to the shadow distance, moved in whole texels so shadow edges stay put
+// while the camera moves.
+#include "engine/core/math.h"
+
+namespace eng {
+class Camera;
+}
+
+namespace eng::render {
+
+struct ShadowView {
+    Mat4 view{1};
+    Mat4 projection{1};
+    Mat4 viewProjection{1};
+    float radius = 0;     // half the covered width, metres
+    float texelSize = 0;  // metres per shadow map texel
+};
+
+// `reach`: metres behind the covered region along the light where casters still count (tall
+// buildings beyond the view). `aspect` of the camera's viewport.
+ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, float aspect, float shadowDistance,
+                         int resolution, float reach = 60);
+
+}  // namespace eng::render

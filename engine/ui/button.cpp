@@ -1,0 +1,68 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/game_object.h"
+#include "engine/inspector/type_builder.h"
+#include "engine/ui/image.h"
+
+namespace eng {
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("normalColor", &Button::normalColor);
+    t.field("pressedColor", &Button::pressedColor);
+    t.field("disabledColor", &Button::disabledColor);
+    t.field("targetGraphic", &Button::targetGraphic);
+    t.field("onClickCalls", &Button::onClickCalls);
+    t.readOnly("pressed", [](const Button& b) { return b.isPressed(); });
+    t.method("Click", &Button::click);
+}
+
+void Button::click() {
+    if (!isActiveAndEnabled() || !isInteractable()) return;
+    onClick.invoke();
+    // Copied: a bound call may rewrite the list through the inspector.
+    const std::vector<PersistentCall> calls = onClickCalls;
+    if (calls.empty()) return;
+    const std::string owner = "button '" + gameObject().path() + "'";
+    for (const PersistentCall& call : calls) call.run(owner);
+}
+
+Image* Button::tintTarget() const {
+    if (Image* i = targetGraphic.get()) return i;
+    return getComponent<Image>();
+}
+
+void Button::onPointerDown(const PointerEvent& e) {
+    if (!isInteractable()) return;
+    pressedBy_.insert(e.pointerId);
+    refreshTint();
+    onDown.invoke(e);
+}
+
+void Button::onPointerUp(const PointerEvent& e) {
+    // A button that went down hears its up even if it stopped being interactable meanwhile.
+    if (pressedBy_.erase(e.pointerId) == 0) return;
+    refreshTint();
+    onUp.invoke(e);
+}
+
+void Button::onPointerClick(const PointerEvent&) { click(); }
+
+void Button::onActivate() { refreshTint(); }
+
+void Button::onDeactivate() {
+    pressedBy_.clear();
+    refreshTint();
+}
+
+void Button::refreshTint() {
+    Image* img = tintTarget();
+    if (!img) return;
+    if (!isInteractable())
+        img->tint = disabledColor;
+    else if (isPressed())
+        img->tint = pressedColor;
+    else
+        img->tint = normalColor;
+}
+
+}  // namespace eng

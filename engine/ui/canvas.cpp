@@ -1,0 +1,43 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/inspector/type_builder.h"
+
+namespace eng {
+
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+    t.field("renderMode", &Canvas::renderMode);
+    t.field("sortOrder", &Canvas::sortOrder);
+    t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+float Canvas::scaleFactor(Vec2 screenSize) const {
+    if (renderMode == RenderMode::WorldSpace) return 1;
+    return scaleFactor(referenceResolution, screenSize, matchWidthOrHeight);
+}
+
+float Canvas::scaleFactor(Vec2 reference, Vec2 screen, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    const float m = math::clamp01(match);
+    const float logW = std::log2(screen.x / reference.x);
+    const float logH = std::log2(screen.y / reference.y);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+Json FieldCodec<RenderMode>::get(const RenderMode& v, const RefContext&) {
+    return v == RenderMode::WorldSpace ? "WorldSpace" : "ScreenSpace";
+}
+
+void FieldCodec<RenderMode>::set(RenderMode& v, const Json& j, const RefContext&) {
+    if (j == "ScreenSpace" || (j.is_number_integer() && j.get<int64_t>() == 0)) {
+        v = RenderMode::ScreenSpace;
+    } else if (j == "WorldSpace" || (j.is_number_integer() && j.get<int64_t>() == 1)) {
+        v = RenderMode::WorldSpace;
+    } else {
+        throw FieldError("expected \"ScreenSpace\" or \"WorldSpace\", got " + j.dump());
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#include "engine/ui/selectable.h"
+
+#include "engine/core/game_object.h"
+#include "engine/inspector/type_builder.h"
+#include "engine/ui/canvas_group.h"
+
+namespace eng {
+
+void Selectable::describe(TypeBuilder<Selectable>& t) {
+    t.property("interactable", [](const Selectable& s) { return s.interactable(); },
+               [](Selectable& s, bool on) { s.setInteractable(on); });
+}
+
+void Selectable::setInteractable(bool on) {
+    if (interactable_ == on) return;
+    interactable_ = on;
+    onInteractableChanged();
+}
+
+bool Selectable::isInteractable() const { return interactable_ && groupsAllowInteraction(gameObject()); }
+
+bool Selectable::groupsAllowInteraction(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (const CanvasGroup* g : o->getComponents<CanvasGroup>())
+            if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+}  // namespace eng

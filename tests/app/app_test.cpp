@@ -1,0 +1,204 @@
+// Runs the real executable headless: every scenario in tests/scenarios, and the ways a run can
+// go wrong (a failed expectation, a script error, broken content, bad options).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    bool exited = false;  // false: killed by a signal (a crash)
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scratch folder with its own HOME and data folder, so no run touches the user's files.
+class AppRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        dir = fs::temp_directory_path() / ("lc_app_" + std::to_string(getpid()) + "_" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "home");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& relative, const std::string& text) {
+        const fs::path p = dir / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    // Runs the game headless with `args`, feeding `input` on standard input.
+    Outcome run(const std::string& args, const std::string& input = "") {
+        const fs::path in = write("stdin.txt", input);
+        const std::string cmd = "cd " + quote(dir.string()) + " && HOME=" + quote((dir / "home").string()) +
+                                " XDG_DATA_HOME= SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " +
+                                quote(LC_GAME_BINARY) + " --headless --data-dir " + quote((dir / "data").string()) +
+                                " " + args + " <" + quote(in.string()) + " >" + quote((dir / "out.txt").string()) +
+                                " 2>" + quote((dir / "err.txt").string());
+        const int raw = std::system(cmd.c_str());
+        Outcome o;
+        o.exited = WIFEXITED(raw);
+        o.status = o.exited ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(dir / "out.txt");
+        o.err = slurp(dir / "err.txt");
+        return o;
+    }
+    Outcome runScript(const std::string& script, const std::string& extra = "") {
+        return run("--script " + quote(write("case.lcs", script).string()) + " " + extra);
+    }
+
+    fs::path dir;
+};
+
+std::vector<std::string> scenarios() {
+    std::vector<std::string> out;
+    const fs::path folder = fs::path(LC_SOURCE_DIR) / "tests" / "scenarios";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".lcs") out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class Scenario : public AppRun, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(Scenario, RunsToTheEndWithEveryExpectationHeld) {
+    const Outcome o = run("--script " + quote(GetParam()));
+    ASSERT_TRUE(o.exited) << "crashed\n" << o.err;
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(App, Scenario, ::testing::ValuesIn(scenarios()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string n = fs::path(info.param).stem().string();
+                             for (char& c : n)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+TEST_F(AppRun, ExitStatusTellsPassFailAndScriptErrorApart) {
+    struct Case {
+        const char* what;
+        const char* script;
+        int status;
+        const char* says;  // in standard error
+    };
+    const Case cases[] = {
+        {"all held", "load Demo\nexpect scene.name == Demo\n", 0, ""},
+        {"failed expectation", "load Demo\n# check the title\nexpect textTitle.Text.text == \"Nope\"\nwait 0.1\n", 1,
+         "line 3: expectation failed"},
+        {"unknown command", "load Demo\n\njump high\n", 2, "line 3: unknown command 'jump'"},
+        {"unknown object", "load Demo\nget Nobody.Text.text\n", 2, "line 2: no object 'Nobody.Text.text'"},
+        {"click on an inactive button", "load Demo\nclick panelInfo/buttonClose\n", 2, "line 2: "},
+        {"click on a button that is not interactable", "load Demo\nclick buttonLocked\n", 2, "line 2: "},
+        {"unknown scene", "load Nowhere\n", 2, "line 1: no scene 'Nowhere'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = runScript(c.script);
+        ASSERT_TRUE(o.exited) << o.err;
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(AppRun, AFailedExpectationPrintsExpectedAndActual) {
+    const Outcome o = runScript("load Demo\nexpect Crates.childCount == 5\nexpect Crates.childCount == 3\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("line 2:"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("expected Crates.childCount == 5, actual 3"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("line 3:"), std::string::npos) << o.err;
+}
+
+TEST_F(AppRun, BrokenContentNamesFileObjectAndFieldWithoutCrashing) {
+    write("content/scenes/Broken.json", R"({"objects": [
+      {"name": "Canvas", "children": [
+        {"name": "labelScore", "components": [{"type": "Text", "fontSize": "large"}]}]}]})");
+    write("content/scenes/Garbled.json", R"({"objects": [ {"name": )");
+    const std::string content = "--content " + quote((dir / "content").string());
+    for (const std::string& how : {std::string("--scene Broken"), std::string("--script -")}) {
+        SCOPED_TRACE(how);
+        const Outcome o = run(content + " " + how, "load Broken\n");
+        ASSERT_TRUE(o.exited) << "crashed\n" << o.err;
+        EXPECT_NE(o.status, 0);
+        EXPECT_NE(o.err.find("Broken.json"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Canvas/labelScore"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Text.fontSize"), std::string::npos) << o.err;
+    }
+    const Outcome g = run(content + " --scene Garbled");
+    ASSERT_TRUE(g.exited) << g.err;
+    EXPECT_NE(g.status, 0);
+    EXPECT_NE(g.err.find("Garbled.json"), std::string::npos) << g.err;
+}
+
+TEST_F(AppRun, TheStoreLastsBetweenRunsInTheDataFolder) {
+    ASSERT_EQ(runScript("prefs clear\nprefs set Coins 250\n").status, 0);
+    EXPECT_TRUE(fs::exists(dir / "data"));
+    const Outcome o = runScript("expect prefs.Coins == 250\nexpect prefs.Gems == null\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST_F(AppRun, OptionsAreCheckedAndAPlainHeadlessRunEnds) {
+    EXPECT_EQ(run("--help").status, 0);
+    EXPECT_NE(run("--help").out.find("--script"), std::string::npos);
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case bad[] = {
+        {"--fly", "unknown option '--fly'"},
+        {"--seed", "needs a value"},
+        {"--seed many", "--seed"},
+        {"--frame 0", "--frame"},
+        {"--frames -3", "--frames"},
+        {"--scene Nowhere", "no scene 'Nowhere'"},
+        {"--content /nonexistent/lc", "no content folder"},
+        {"--script /nonexistent/x.lcs", "cannot read the script"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    }
+    const Outcome plain = run("--scene Demo --frames 30 --seed 7 --frame 0.02 --screenshot shot.png");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+}
+
+TEST_F(AppRun, ScriptsReadFromStandardInputAndPrintValuesOnStandardOutput) {
+    const Outcome o = run("--script -", "load Demo\nget textTitle.Text.text\nfind Cargo\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::istringstream lines(o.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first, "\"Loose Cargo\"");
+    EXPECT_EQ(second, R"(["Crates/Crate 1","Crates/Crate 2"])");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Screenshots as tests and the automation take them: a PNG of the last frame.
+#include "engine/render/screenshot.h"
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/render/png_file.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Color;
+using eng::Vec3;
+using lc_test::pixelAt;
+using lc_test::str;
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lc_test::useOffscreenVideo();
+        eng::registerCoreTypes();
+        eng::registerRenderTypes();
+        saved = eng::device().quality;
+        dir = fs::temp_directory_path() / ("lc_shots_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        eng::device().quality = saved;
+        fs::remove_all(dir);
+    }
+
+    // A lit box on lit ground, the sun low enough for a long shadow. Returns the camera.
+    eng::Camera* boxScene(eng::World& world) {
+        eng::GameObject* camObj = world.createObject("Main Camera");
+        camObj->setTag("MainCamera");
+        camObj->transform().setPosition({-6, 9, -9});
+        camObj->transform().lookAt({1, 0, 1});
+        auto* cam = camObj->addComponent<eng::Camera>();
+        cam->farClip = 150;
+        eng::GameObject* sunObj = world.createObject("Sun");
+        sunObj->transform().setEulerAngles({40, 45, 0});  // travelling down, towards +x +z
+        sunObj->addComponent<eng::Light>();
+        ground = world.createObject("Ground")->addComponent<eng::MeshRenderer>();
+        ground->setMesh("plane");
+        ground->transform().setLocalScale({60, 1, 60});
+        ground->material().color = Color(0.55f, 0.75f, 0.45f);
+        auto* box = world.createObject("Crate")->addComponent<eng::MeshRenderer>();
+        box->setMesh("box");
+        box->transform().setPosition({0, 1, 0});
+        box->transform().setLocalScale({2, 2, 2});
+        box->material().color = Color(0.85f, 0.55f, 0.25f);
+        return cam;
+    }
+    // Where the sun's ray through the box's middle meets the ground: in the shadow.
+    static Vec3 shadowSpot(const eng::World& world) {
+        const Vec3 l = world.find("Sun")->getComponent<eng::Light>()->direction();
+        return Vec3(0, 1, 0) + l * (1.0f / -l.y);
+    }
+
+    eng::QualitySettings saved;
+    fs::path dir;
+    eng::MeshRenderer* ground = nullptr;
+};
+
+TEST_F(ScreenshotTest, HeadlessWorldGetsAPictureWithTheBoxShadowOnTheGround) {
+    eng::World world;
+    eng::Camera* cam = boxScene(world);
+    for (int i = 0; i < 5; ++i) world.frame(1.0f / 60.0f);
+    ASSERT_EQ(world.system<eng::render::Renderer>(), nullptr) << "a headless run draws nothing";
+
+    const std::string file = (dir / "shadow.png").string();
+    if (!eng::render::writeScreenshot(world, file)) GTEST_SKIP() << "no OpenGL context here";
+    auto png = eng::png::read(file);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width(), 1280);
+    ASSERT_EQ(png->height(), 720);
+
+    const Vec3 inShadow = shadowSpot(world);
+    const Vec3 lit = Vec3(-inShadow.x, 0, -inShadow.z);  // the sunny side of the box
+    const eng::Rgba dark = pixelAt(*png, *cam, inShadow);
+    const eng::Rgba bright = pixelAt(*png, *cam, lit);
+    const eng::Rgba farGround = pixelAt(*png, *cam, {-8, 0, 6});
+    EXPECT_LT(dark.luma() * 1.4f, bright.luma()) << "shadow " << str(dark) << " lit " << str(bright);
+    EXPECT_NEAR(bright.luma(), farGround.luma(), 6) << "the lit spot is plain ground";
+    EXPECT_GT(dark.g, dark.r) << "the shadow is darker ground, not black: " << str(dark);
+    const eng::Rgba top = pixelAt(*png, *cam, {0, 2, 0});
+    EXPECT_GT(top.r, top.b + 60) << "the box shows in its own colour " << str(top);
+}
+
+TEST_F(ScreenshotTest, ShadowSettingSwitchesTheShadowOff) {
+    eng::World world;
+    eng::Camera* cam = boxScene(world);
+    auto shoot = [&](eng::ShadowQuality q, const char* name) {
+        eng::device().quality.shadows = q;
+        world.frame(1.0f / 60.0f);
+        const std::string file = (dir / name).string();
+        EXPECT_TRUE(eng::render::writeScreenshot(world, file, 320, 180));
+        return *eng::png::read(file);
+    };
+    eng::device().quality.shadows = eng::ShadowQuality::HardOnly;
+    if (!eng::render::writeScreenshot(world, (dir / "probe.png").string(), 320, 180)) GTEST_SKIP() << "no OpenGL";
+    const Vec3 spot = shadowSpot(world);
+    const eng::RgbaImage hard = shoot(eng::ShadowQuality::HardOnly, "hard.png");
+    const eng::RgbaImage soft = shoot(eng::ShadowQuality::All, "all.png");
+    const eng::RgbaImage none = shoot(eng::ShadowQuality::Disable, "none.png");
+    const eng::Rgba open = pixelAt(none, *cam, {-8, 0, 6});
+    EXPECT_LT(pixelAt(hard, *cam, spot).luma() * 1.4f, open.luma());
+    EXPECT_LT(pixelAt(soft, *cam, spot).luma() * 1.4f, open.luma());
+    EXPECT_NEAR(pixelAt(none, *cam, spot).luma(), open.luma(), 6) << "no shadow with shadows off";
+
+    eng::device().quality.shadows = eng::ShadowQuality::HardOnly;
+    ground->receiveShadows = false;
+    world.frame(1.0f / 60.0f);
+    ASSERT_TRUE(eng::render::writeScreenshot(world, (dir / "nothing_receives.png").string(), 320, 180));
+    const eng::RgbaImage off = *eng::png::read((dir / "nothing_receives.png").string());
+    EXPECT_NEAR(pixelAt(off, *cam, spot).luma(), open.luma(), 6) << "ground that takes no shadows";
+}
+
+TEST_F(ScreenshotTest, TakesTheFrameAsItStandsAndOnlyDrawsWhenNeeded) {
+    eng::World world;
+    boxScene(world);
+    world.frame(1.0f / 60.0f);
+    if (!eng::render::writeScreenshot(world, (dir / "a.png").string(), 320, 180)) GTEST_SKIP() << "no OpenGL";
+    eng::render::Renderer* r = world.system<eng::render::Renderer>();
+    ASSERT_NE(r, nullptr) << "the renderer stays for later shots";
+    const uint64_t drawn = r->stats().frame;
+    ASSERT_TRUE(eng::render::writeScreenshot(world, (dir / "b.png").string(), 320, 180));
+    EXPECT_EQ(r->stats().frame, drawn) << "the same world frame is not drawn twice";
+    world.frame(1.0f / 60.0f);  // now the renderer draws at the end of each frame
+    EXPECT_EQ(r->stats().frame, drawn + 1);
+
+    // A renderer closed by the window loop is brought back on an offscreen context.
+    world.find("Crate")->getComponent<eng::MeshRenderer>()->material().color = Color(0, 0, 1);
+    r->shutdown();
+    ASSERT_TRUE(eng::render::writeScreenshot(world, (dir / "c.png").string(), 320, 180));
+    EXPECT_TRUE(r->ok());
+    EXPECT_EQ(r->glErrors(), 0);
+    const eng::RgbaImage c = *eng::png::read((dir / "c.png").string());
+    EXPECT_GT(pixelAt(c, *world.find("Main Camera")->getComponent<eng::Camera>(), {0, 2, 0}).b, 100);
+}
+
+TEST_F(ScreenshotTest, AnUnwritableFileIsReportedAndTheRunGoesOn) {
+    eng::World world;
+    boxScene(world);
+    std::vector<std::string> lines;
+    eng::log::setSink([&](eng::log::Level, const std::string& l) { lines.push_back(l); });
+    const bool ok = eng::render::writeScreenshot(world, (dir / "missing" / "x.png").string(), 64, 64);
+    eng::log::setSink({});
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("x.png"), std::string::npos);
+    world.frame(1.0f / 60.0f);
+}
+
+}  // namespace
