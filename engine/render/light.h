@@ -16,7 +16,7 @@ public:
     Color ambient{0.42f, 0.46f, 0.52f, 1};
     bool shadows = true;
     float shadowStrength = 0.85f;  // share of the sunlight a shadow takes away, 0..1
-    float shadowDistance = 80;     // metres from the camera that get shadows
+    float shadowDistance = 60;     // metres from the camera that get shadows
     int shadowResolution = 2048;   // shadow map texels per side
     Color fogColor{0.55f, 0.72f, 0.9f, 1};
     float fogStart = 0.45f;  // fraction of the camera's far clip where fog begins

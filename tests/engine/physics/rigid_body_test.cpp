@@ -127,6 +127,21 @@ TEST_F(MovingParentTest, DynamicChildIsSimulatedFreely) {
     EXPECT_EQ(loose->parent(), bed);
 }
 
+TEST_F(RigidBodyTest, ParentsAreWrittenBackBeforeTheirChildrenWhateverTheOrderOfJoining) {
+    // The child's body joins first, the parent's after it.
+    GameObject* bed = world.createObject("Bed");
+    GameObject* loose = box("Loose", {2, 3, 0}, {0.5f, 0.5f, 0.5f}, 5, bed);
+    loose->getComponent<RigidBody>()->setUseGravity(false);
+    world.frame(0.02f);
+    bed->addComponent<BoxCollider>()->setSize({6, 0.2f, 3});
+    auto* bedBody = bed->addComponent<RigidBody>();
+    bedBody->setUseGravity(false);
+    bedBody->setVelocity({4, 0, 0});
+    run(1);
+    EXPECT_NEAR(bed->transform().position().x, 4.0f, 0.05f);
+    EXPECT_NEAR(loose->transform().position().x, 2.0f, 1e-3f);
+}
+
 TEST_F(MovingParentTest, MadeKinematicItFollowsFromThenOn) {
     run(0.5f);
     const Vec3 localThen = loose->transform().localPosition();

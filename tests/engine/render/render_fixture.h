@@ -1,5 +1,6 @@
 #pragma once
 // A small world drawn offscreen (SDL's offscreen driver on Mesa's software renderer).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ inline void useOffscreenVideo() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("HOME", dir.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    // Keeps the GL driver loaded for the whole run. Unloading it after each test strands the
+    // driver's own allocations, which the leak checker would then report.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
 }
 
 class RenderTest : public ::testing::Test {

@@ -34,7 +34,7 @@ protected:
     eng::Camera* boxScene(eng::World& world) {
         eng::GameObject* camObj = world.createObject("Main Camera");
         camObj->setTag("MainCamera");
-        camObj->transform().setPosition({-6, 9, -9});
+        camObj->transform().setPosition({10, 9, -4});
         camObj->transform().lookAt({1, 0, 1});
         auto* cam = camObj->addComponent<eng::Camera>();
         cam->farClip = 150;
@@ -52,11 +52,15 @@ protected:
         box->material().color = Color(0.85f, 0.55f, 0.25f);
         return cam;
     }
-    // Where the sun's ray through the box's middle meets the ground: in the shadow.
+    // Where the sun's ray over the middle of the box's top meets the ground: in the shadow,
+    // clear of the box's footprint and in the camera's view.
     static Vec3 shadowSpot(const eng::World& world) {
         const Vec3 l = world.find("Sun")->getComponent<eng::Light>()->direction();
-        return Vec3(0, 1, 0) + l * (1.0f / -l.y);
+        return Vec3(0, 1.9f, 0) + l * (1.9f / -l.y);
     }
+    // Ground on the sunny side, and ground far from the box.
+    static inline const Vec3 kLit{3, 0, -2.5f};
+    static inline const Vec3 kOpen{-6, 0, 8};
 
     eng::QualitySettings saved;
     fs::path dir;
@@ -77,10 +81,9 @@ TEST_F(ScreenshotTest, HeadlessWorldGetsAPictureWithTheBoxShadowOnTheGround) {
     ASSERT_EQ(png->height(), 720);
 
     const Vec3 inShadow = shadowSpot(world);
-    const Vec3 lit = Vec3(-inShadow.x, 0, -inShadow.z);  // the sunny side of the box
     const eng::Rgba dark = pixelAt(*png, *cam, inShadow);
-    const eng::Rgba bright = pixelAt(*png, *cam, lit);
-    const eng::Rgba farGround = pixelAt(*png, *cam, {-8, 0, 6});
+    const eng::Rgba bright = pixelAt(*png, *cam, kLit);
+    const eng::Rgba farGround = pixelAt(*png, *cam, kOpen);
     EXPECT_LT(dark.luma() * 1.4f, bright.luma()) << "shadow " << str(dark) << " lit " << str(bright);
     EXPECT_NEAR(bright.luma(), farGround.luma(), 6) << "the lit spot is plain ground";
     EXPECT_GT(dark.g, dark.r) << "the shadow is darker ground, not black: " << str(dark);
@@ -104,7 +107,7 @@ TEST_F(ScreenshotTest, ShadowSettingSwitchesTheShadowOff) {
     const eng::RgbaImage hard = shoot(eng::ShadowQuality::HardOnly, "hard.png");
     const eng::RgbaImage soft = shoot(eng::ShadowQuality::All, "all.png");
     const eng::RgbaImage none = shoot(eng::ShadowQuality::Disable, "none.png");
-    const eng::Rgba open = pixelAt(none, *cam, {-8, 0, 6});
+    const eng::Rgba open = pixelAt(none, *cam, kOpen);
     EXPECT_LT(pixelAt(hard, *cam, spot).luma() * 1.4f, open.luma());
     EXPECT_LT(pixelAt(soft, *cam, spot).luma() * 1.4f, open.luma());
     EXPECT_NEAR(pixelAt(none, *cam, spot).luma(), open.luma(), 6) << "no shadow with shadows off";

@@ -90,9 +90,10 @@ TEST_F(UiContentTest, EachTemplateCopyBindsItsOwnObjects) {
     ASSERT_TRUE(dialog);
     GameObject* a = world->instantiate(*dialog);
     GameObject* b = world->instantiate(*dialog);
-    a->child(1)->getComponent<Button>()->click();
-    EXPECT_FALSE(a->child(0)->activeSelf());
-    EXPECT_TRUE(b->child(0)->activeSelf());
+    // The second copy: a lookup by name in the scene would find the first copy's body.
+    b->child(1)->getComponent<Button>()->click();
+    EXPECT_FALSE(b->child(0)->activeSelf());
+    EXPECT_TRUE(a->child(0)->activeSelf());
 }
 
 TEST_F(UiContentTest, ABadBindingIsAContentErrorNamingTheField) {
