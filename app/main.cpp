@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/windowed.h"
+#include "engine/render/screenshot.h"
 #include "engine/automation/script_runner.h"
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
@@ -104,19 +105,26 @@ int runHeadless(eng::World& world, const AppOptions& o) {
             world.frame(o.frameStep);
             eng::input().clearFrameAxes();
         }
+        if (!o.screenshot.empty()) eng::render::writeScreenshot(world, o.screenshot);
         return 0;
     }
     // A scenario starts from nothing (its `boot` or `load` picks the scene) unless --scene says.
     if (!startScene(world, o, false)) return 2;
     eng::ScriptRunner runner(world, std::cout, std::cerr);
     runner.setFrameStep(o.frameStep);
-    if (o.script == "-") return runner.run(std::cin);
-    std::ifstream in(o.script);
-    if (!in) {
-        std::cerr << "loosecargo: cannot read the script '" << o.script << "'\n";
-        return 2;
+    int status = 0;
+    if (o.script == "-") {
+        status = runner.run(std::cin);
+    } else {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::cerr << "loosecargo: cannot read the script '" << o.script << "'\n";
+            return 2;
+        }
+        status = runner.run(in);
     }
-    return runner.run(in);
+    if (!o.screenshot.empty()) eng::render::writeScreenshot(world, o.screenshot);
+    return status;
 }
 
 int runGame(const AppOptions& o) {

@@ -4,7 +4,10 @@
 #include "engine/audio/audio_types.h"
 #include "engine/core/core_types.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/physics_types.h"
 #include "engine/pool/object_pool.h"
+#include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_types.h"
@@ -15,12 +18,15 @@ void registerEngineTypes() {
     registerCoreTypes();
     registerAudioTypes();
     registerUiTypes();
+    registerPhysicsTypes();
+    registerRenderTypes();
 }
 
 // Each system once, so calling this twice (tests, a restarted world) is harmless. Audio starts
 // without a backend: the windowed app gives it one, headless runs keep time without sound.
 void installEngineSystems(World& world) {
     if (!world.system<ObjectPool>()) world.addSystem<ObjectPool>();
+    if (!world.system<PhysicsSystem>()) world.addSystem<PhysicsSystem>();
     if (!world.system<TweenSystem>()) world.addSystem<TweenSystem>();
     if (!world.system<AudioSystem>()) world.addSystem<AudioSystem>();
     if (!world.system<EventSystem>()) world.addSystem<EventSystem>(world);

@@ -13,6 +13,7 @@
 #include "engine/input/device.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/screenshot.h"
 #include "engine/services/mobile_services.h"
 #include "engine/ui/event_system.h"
 
@@ -162,6 +163,13 @@ void waitCommand(ScriptRunner& r, const Line& l) {
 void frameCommand(ScriptRunner& r, const Line& l) {
     needWords(l, 1, 1, "frame SECONDS");
     r.setFrameStep(static_cast<float>(number(l.words[0].text, "the frame")));
+}
+
+// A failed picture is logged and the scenario goes on: screenshots are for looking, not checks.
+void screenshotCommand(ScriptRunner& r, const Line& l) {
+    needWords(l, 1, 1, "screenshot FILE");
+    const Json v = script::parseValue(l.words[0].text);
+    render::writeScreenshot(r.world(), v.is_string() ? v.get<std::string>() : l.words[0].text);
 }
 
 void keyCommand(ScriptRunner&, const Line& l) {
@@ -432,6 +440,7 @@ void addStandardCommands(ScriptRunner& r) {
     r.addCommand("wait", waitCommand);
     r.addCommand("frame", frameCommand);
     r.addCommand("key", keyCommand);
+    r.addCommand("screenshot", screenshotCommand);
     r.addCommand("click", clickCommand);
     r.addCommand("press", pressCommand);
     r.addCommand("release", releaseCommand);
