@@ -10,15 +10,31 @@
 namespace eng::render {
 namespace {
 
+// Screenshots of headless runs open and close offscreen contexts; unloading the GL driver between
+// them makes the driver's own allocations read as leaks, so the first one keeps it loaded.
+void pinDriver() {
+    static const bool pinned = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        SDL_GL_LoadLibrary(nullptr);
+        return true;
+    }();
+    (void)pinned;
+}
+
 bool initVideo(bool preferOffscreen) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // counts one more user
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (preferOffscreen && (!chosen || !*chosen)) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            pinDriver();
+            return true;
+        }
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (preferOffscreen) pinDriver();
+    return true;
 }
 
 }  // namespace
