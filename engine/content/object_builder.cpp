@@ -112,7 +112,7 @@ void ObjectBuilder::buildScene(const Json& document, const std::string& file) {
     if (objects == document.end()) throw ContentError(file, "", "objects", "missing");
     if (!objects->is_array()) throw ContentError(file, "", "objects", "expected a list of objects");
     Scope& scope = newScope(nullptr, nullptr);
-    for (const Json& spec : *objects) scope.roots.push_back(make(spec, nullptr, file, scope));
+    for (const Json& desc : *objects) scope.roots.push_back(make(desc, nullptr, file, scope));
 }
 
 void ObjectBuilder::buildTemplate(const std::string& name, const Json& document, const std::string& file,
@@ -122,32 +122,32 @@ void ObjectBuilder::buildTemplate(const std::string& name, const Json& document,
     templateStack_.pop_back();
 }
 
-GameObject* ObjectBuilder::make(const Json& spec, GameObject* parent, const std::string& file, const Scope& scope) {
+GameObject* ObjectBuilder::make(const Json& desc, GameObject* parent, const std::string& file, const Scope& scope) {
     GameObject* o = world_.createObject("", parent);
-    fill(*o, spec, file, scope, false);
+    fill(*o, desc, file, scope, false);
     return o;
 }
 
-void ObjectBuilder::fill(GameObject& o, const Json& spec, const std::string& file, const Scope& scope,
+void ObjectBuilder::fill(GameObject& o, const Json& desc, const std::string& file, const Scope& scope,
                          bool keepName, bool overriding) {
-    if (!spec.is_object()) throw ContentError(file, labelOf(o), "", "an object must be a JSON object, got " + spec.dump());
+    if (!desc.is_object()) throw ContentError(file, labelOf(o), "", "an object must be a JSON object, got " + desc.dump());
     // The name first, so that every later message can say which object it is about.
     bool named = false;
-    if (auto it = spec.find("name"); it != spec.end()) {
+    if (auto it = desc.find("name"); it != desc.end()) {
         if (!it->is_string() || it->get<std::string>().empty())
             throw ContentError(file, labelOf(o), "name", "expected a non-empty \"text\", got " + it->dump());
         if (!keepName) o.setName(it->get<std::string>());
         named = true;
     }
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
         if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys))
             throw ContentError(file, labelOf(o), it.key(),
                                "unknown key; an object has name, tag, layer, active, position, rotation, scale, "
                                "components, children, template");
 
-    const bool templated = spec.contains("template");
+    const bool templated = desc.contains("template");
     if (templated) {
-        const Json& t = spec["template"];
+        const Json& t = desc["template"];
         if (!t.is_string()) throw ContentError(file, labelOf(o), "template", "expected a template name, got " + t.dump());
         if (o.name().empty()) o.setName(t.get<std::string>());
         // The template's own name gives way to the one written here.
@@ -155,30 +155,30 @@ void ObjectBuilder::fill(GameObject& o, const Json& spec, const std::string& fil
     }
     if (o.name().empty()) throw ContentError(file, labelOf(o), "name", "missing");
 
-    if (auto it = spec.find("tag"); it != spec.end()) {
+    if (auto it = desc.find("tag"); it != desc.end()) {
         if (!it->is_string()) throw ContentError(file, labelOf(o), "tag", "expected \"text\", got " + it->dump());
         o.setTag(it->get<std::string>());
     }
-    if (auto it = spec.find("layer"); it != spec.end()) {
+    if (auto it = desc.find("layer"); it != desc.end()) {
         if (!it->is_number() || std::trunc(it->get<double>()) != it->get<double>())
             throw ContentError(file, labelOf(o), "layer", "expected a whole number, got " + it->dump());
         o.setLayer(it->get<int>());
     }
-    if (auto it = spec.find("active"); it != spec.end()) {
+    if (auto it = desc.find("active"); it != desc.end()) {
         if (!it->is_boolean()) throw ContentError(file, labelOf(o), "active", "expected true or false, got " + it->dump());
         o.setActive(it->get<bool>());
     }
-    if (auto it = spec.find("position"); it != spec.end())
+    if (auto it = desc.find("position"); it != desc.end())
         o.transform().setLocalPosition(readVec3(*it, file, o, "position"));
-    if (auto it = spec.find("rotation"); it != spec.end())
+    if (auto it = desc.find("rotation"); it != desc.end())
         o.transform().setLocalEulerAngles(readVec3(*it, file, o, "rotation"));
-    if (auto it = spec.find("scale"); it != spec.end()) o.transform().setLocalScale(readVec3(*it, file, o, "scale"));
+    if (auto it = desc.find("scale"); it != desc.end()) o.transform().setLocalScale(readVec3(*it, file, o, "scale"));
 
-    if (auto it = spec.find("components"); it != spec.end()) {
+    if (auto it = desc.find("components"); it != desc.end()) {
         if (!it->is_array()) throw ContentError(file, labelOf(o), "components", "expected a list of components");
         addComponents(o, *it, templated || overriding, file, scope);
     }
-    if (auto it = spec.find("children"); it != spec.end()) {
+    if (auto it = desc.find("children"); it != desc.end()) {
         if (!it->is_array()) throw ContentError(file, labelOf(o), "children", "expected a list of objects");
         // Over a template, a child named like one the template made changes that child;
         // any other child is added.

@@ -48,10 +48,10 @@ private:
         std::string label;  // "Type.field"
     };
 
-    GameObject* make(const Json& spec, GameObject* parent, const std::string& file, const Scope& scope);
+    GameObject* make(const Json& desc, GameObject* parent, const std::string& file, const Scope& scope);
     // `keepName`: an outer object already gave this one its name. `overriding`: the object came
-    // from a template and `spec` only changes it.
-    void fill(GameObject& object, const Json& spec, const std::string& file, const Scope& scope, bool keepName,
+    // from a template and `desc` only changes it.
+    void fill(GameObject& object, const Json& desc, const std::string& file, const Scope& scope, bool keepName,
               bool overriding = false);
     void applyTemplate(GameObject& object, const std::string& name, const std::string& file, const Scope& scope,
                        bool keepName);
