@@ -83,6 +83,18 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPlacement) {
                                    ps.y != 0 ? scale.y / ps.y : scale.y,
                                    ps.z != 0 ? scale.z / ps.z : scale.z});
     }
+    if (destroyPending_ && !destroyRequested_ && !(parent_ && parent_->destroyPending_)) {
+        // Marked only because its old parent goes: taken out from under it before the end of
+        // the frame, it stays (with whatever below it was not destroyed in its own right).
+        std::vector<GameObject*> stack{this};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (o->destroyRequested_) continue;
+            o->destroyPending_ = false;
+            for (GameObject* c : o->children_) stack.push_back(c);
+        }
+    }
     if (live_ && !destroyPending_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -92,6 +92,7 @@ private:
     bool activationPending_ = false;
     bool reportedActive_ = false;  // what the systems were last told (onActiveChanged)
     bool destroyPending_ = false;
+    bool destroyRequested_ = false;  // destroy() named this object itself, not only an ancestor
     bool survivesLoad_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;  // owned by the World

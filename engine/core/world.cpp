@@ -299,7 +299,8 @@ GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const
 }
 
 void World::destroy(GameObject* object) {
-    if (!object || object->destroyPending_) return;
+    if (!object || object->destroyRequested_) return;
+    object->destroyRequested_ = true;
     std::vector<GameObject*> stack{object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
