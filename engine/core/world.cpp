@@ -255,6 +255,13 @@ GameObject* World::createObject(const std::string& name, GameObject* parent) {
     return o;
 }
 
+// The outermost build is done: everything it made goes live together.
+void World::finishBuild() {
+    std::vector<GameObject*> built;
+    built.swap(building_);
+    goLive(built);
+}
+
 GameObject* World::instantiate(const Prefab& prefab, GameObject* parent) {
     ++buildDepth_;
     GameObject* root = createObject(prefab.name(), nullptr);
@@ -268,11 +275,7 @@ GameObject* World::instantiate(const Prefab& prefab, GameObject* parent) {
     }
     --buildDepth_;
     if (parent) root->setParent(parent, false);
-    if (buildDepth_ == 0) {
-        std::vector<GameObject*> built;
-        built.swap(building_);
-        goLive(built);
-    }
+    if (buildDepth_ == 0) finishBuild();
     return root;
 }
 
@@ -290,11 +293,7 @@ GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const
     root->transform().setPositionAndRotation(position, rotation);
     if (parent) root->setParent(parent, true);
     --buildDepth_;
-    if (buildDepth_ == 0) {
-        std::vector<GameObject*> built;
-        built.swap(building_);
-        goLive(built);
-    }
+    if (buildDepth_ == 0) finishBuild();
     return root;
 }
 
@@ -535,9 +534,7 @@ void World::performSceneLoad(const std::string& name, const SceneBuilder& builde
         throw;
     }
     --buildDepth_;
-    std::vector<GameObject*> built;
-    built.swap(building_);
-    goLive(built);
+    finishBuild();
 
     const auto listeners = sceneListeners_;
     for (const auto& l : listeners) {

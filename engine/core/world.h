@@ -143,6 +143,7 @@ private:
     void unregisterComponent(Component* c);
     void queueStart(Component* c);
     void processStarts();
+    void finishBuild();
     void goLive(const std::vector<GameObject*>& built);
     void setActiveInHierarchy(GameObject& o, bool active);
     void reportActive(GameObject& o);
