@@ -1,0 +1,16 @@
+#include "game/game_setup.h"
+
+#include "engine/core/world.h"
+
+namespace lc {
+
+void registerGame(eng::World& world) {
+    (void)world;
+    registerShellTypes();
+    registerMissionTypes();
+    registerTruckTypes();
+    registerCameraTypes();
+    registerUiTypes();
+}
+
+}  // namespace lc

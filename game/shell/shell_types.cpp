@@ -1,0 +1,7 @@
+#include "game/game_setup.h"
+
+namespace lc {
+
+void registerShellTypes() {}
+
+}  // namespace lc
