@@ -17,6 +17,7 @@
 #include "engine/input/device.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/mobile_services.h"
 #ifdef LC_HAS_GAME
 #include "game/game_setup.h"
 #endif
@@ -34,6 +35,8 @@ const char* const kUsage =
     "  --frame SECONDS     headless frame step (default 1/60)\n"
     "  --frames N          headless frames to run without a script (default 600)\n"
     "  --screenshot FILE   PNG of the last frame\n"
+    "  --ads WHICH         test ad networks with an ad ready: both (default), primary,\n"
+    "                      secondary or none\n"
     "  --help              this text\n";
 
 // Reads the options; returns "" or the problem.
@@ -61,6 +64,12 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
             if (!(err = value(o.contentDir)).empty()) return err;
         } else if (a == "--screenshot") {
             if (!(err = value(o.screenshot)).empty()) return err;
+        } else if (a == "--ads") {
+            if (!(err = value(v)).empty()) return err;
+            if (v != "both" && v != "primary" && v != "secondary" && v != "none")
+                return "--ads needs both, primary, secondary or none, not '" + v + "'";
+            o.adReady[0] = v == "both" || v == "primary";
+            o.adReady[1] = v == "both" || v == "secondary";
         } else if (a == "--seed") {
             if (!(err = value(v)).empty()) return err;
             auto r = std::from_chars(v.data(), v.data() + v.size(), o.seed);
@@ -139,6 +148,8 @@ int runGame(const AppOptions& o) {
     }
     eng::prefs().open(o.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(o.dataDir));
     eng::device().systemLanguage = eng::Device::languageFromLocale();
+    eng::services().setReady(eng::AdNetwork::Primary, o.adReady[0]);
+    eng::services().setReady(eng::AdNetwork::Secondary, o.adReady[1]);
 
     eng::World world;
     world.random().setSeed(o.seed);

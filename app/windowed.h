@@ -16,6 +16,8 @@ struct AppOptions {
     uint64_t seed = 1;
     float frameStep = 1.0f / 60.0f;  // headless frame, seconds of real time
     int frames = 600;                // headless run without a script
+    // Which test ad networks have a rewarded ad ready: both, primary, secondary or none.
+    bool adReady[2] = {true, true};
 };
 
 // Runs the game in a window until the player quits; returns the exit status.

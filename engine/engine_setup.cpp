@@ -4,13 +4,17 @@
 #include "engine/audio/audio_types.h"
 #include "engine/core/core_types.h"
 #include "engine/core/world.h"
+#include "engine/input/input_bindings.h"
+#include "engine/input/input_types.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/pool/object_pool.h"
 #include "engine/render/render_types.h"
+#include "engine/services/waypoint_circuit.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_types.h"
+#include "engine/vehicle/vehicle_types.h"
 
 namespace eng {
 
@@ -20,6 +24,9 @@ void registerEngineTypes() {
     registerUiTypes();
     registerPhysicsTypes();
     registerRenderTypes();
+    registerVehicleTypes();
+    registerWaypointTypes();
+    registerInputTypes();
 }
 
 // Each system once, so calling this twice (tests, a restarted world) is harmless. Audio starts
@@ -30,6 +37,8 @@ void installEngineSystems(World& world) {
     if (!world.system<TweenSystem>()) world.addSystem<TweenSystem>();
     if (!world.system<AudioSystem>()) world.addSystem<AudioSystem>();
     if (!world.system<EventSystem>()) world.addSystem<EventSystem>(world);
+    // Keys and controller buttons press on-screen widgets by name (content data).
+    if (!world.system<InputBindings>()) world.addSystem<InputBindings>(world).loadContent();
 }
 
 }  // namespace eng

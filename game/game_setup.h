@@ -13,5 +13,6 @@ void registerMissionTypes();
 void registerTruckTypes();
 void registerCameraTypes();
 void registerUiTypes();
+void registerTrafficTypes();
 
 }  // namespace lc

@@ -19,6 +19,15 @@ public:
     virtual void setVolume(const AudioSource& source, float volume) = 0;
     // Plays `clip` once over the source's other sounds; `volume` includes the one-shot's scale.
     virtual void playOneShot(const AudioSource& source, const AudioClip& clip, float volume, float pitch) = 0;
+
+    // Everything heard is scaled by this (0..1; 0 while the audio system is muted).
+    virtual void setMasterVolume(float /*volume*/) {}
+    // Holds every sound where it is (the app went to the background), or lets them go on.
+    virtual void setPaused(bool /*paused*/) {}
+    // The one music track: starts `clip` from its beginning, replacing the track before.
+    virtual void playMusic(const AudioClip& /*clip*/, float /*volume*/, bool /*loop*/) {}
+    virtual void stopMusic() {}
+    virtual void setMusicVolume(float /*volume*/) {}
 };
 
 }  // namespace eng

@@ -9,7 +9,8 @@
 
 namespace eng {
 
-class AudioClip {
+// Shared (AudioClipRef), so a backend can tell whether the clip it cached a sound for still exists.
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     AudioClip(std::string name, float lengthSeconds, std::vector<int16_t> samples = {}, int sampleRate = 44100,
               int channels = 1)

@@ -1,7 +1,10 @@
 #include "engine/audio/clip_library.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
+#include "engine/audio/wav_file.h"
 #include "engine/core/log.h"
 #include "engine/inspector/scene_ref_context.h"
 
@@ -24,7 +27,49 @@ AudioClipRef ClipLibrary::registerClip(const std::string& name, float lengthSeco
 
 AudioClipRef ClipLibrary::find(const std::string& name) const {
     auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : it->second;
+    if (it != clips_.end()) return it->second;
+    if (name.empty() || dir_.empty() || missing_.count(name)) return nullptr;
+    std::string error;
+    AudioClipRef clip = loadWav(name, dir_ / fileNameFor(name), error);
+    if (!clip) {
+        missing_[name] = true;
+        log::error("audio: no clip '", name, "' (", error, "); it plays nothing");
+        return nullptr;
+    }
+    clips_[name] = clip;
+    return clip;
+}
+
+void ClipLibrary::setDirectory(std::filesystem::path dir) {
+    dir_ = std::move(dir);
+    missing_.clear();
+}
+
+std::filesystem::path ClipLibrary::defaultDirectory() {
+    std::error_code ec;
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path beside = std::filesystem::path(base) / "clips";
+        SDL_free(base);
+        if (std::filesystem::is_directory(beside, ec)) return beside;
+    }
+#ifdef LC_CLIP_DIR
+    return LC_CLIP_DIR;
+#else
+    return {};
+#endif
+}
+
+std::string ClipLibrary::fileNameFor(const std::string& name) {
+    std::string f = name;
+    std::replace(f.begin(), f.end(), ' ', '_');
+    return f + ".wav";
+}
+
+AudioClipRef ClipLibrary::loadWav(const std::string& name, const std::filesystem::path& file, std::string& error) {
+    WavData wav;
+    if (!readWav(file, wav, error)) return nullptr;
+    const float seconds = static_cast<float>(wav.seconds());
+    return std::make_shared<const AudioClip>(name, seconds, std::move(wav.samples), wav.sampleRate, wav.channels);
 }
 
 std::vector<std::string> ClipLibrary::names() const {

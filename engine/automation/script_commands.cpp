@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/screenshot.h"
+#include "engine/services/app_lifecycle.h"
 #include "engine/services/mobile_services.h"
 #include "engine/ui/event_system.h"
 
@@ -132,6 +133,19 @@ void adsCommand(ScriptRunner&, const Line& l) {
     } else {
         throw ScriptError(std::string("usage: ") + usage);
     }
+}
+
+// The app leaving for the background and coming back, as the platform reports it.
+void appCommand(ScriptRunner&, const Line& l) {
+    const char* usage = "app background | app foreground";
+    needWords(l, 1, 1, usage);
+    const std::string& sub = l.words[0].text;
+    if (sub == "background")
+        appLifecycle().enterBackground();
+    else if (sub == "foreground")
+        appLifecycle().enterForeground();
+    else
+        throw ScriptError(std::string("usage: ") + usage);
 }
 
 // ---------------------------------------------------------------- scenes and time
@@ -435,6 +449,7 @@ void addStandardCommands(ScriptRunner& r) {
     r.addCommand("prefs", prefsCommand);
     r.addCommand("device", deviceCommand);
     r.addCommand("ads", adsCommand);
+    r.addCommand("app", appCommand);
     r.addCommand("boot", bootCommand);
     r.addCommand("load", loadCommand);
     r.addCommand("wait", waitCommand);

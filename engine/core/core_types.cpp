@@ -1,5 +1,6 @@
 #include "engine/core/core_types.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/inspector/type_builder.h"
 
@@ -19,6 +20,11 @@ void Transform::describe(TypeBuilder<Transform>& t) {
     t.readOnly("lossyScale", [](const Transform& x) { return x.lossyScale(); });
     t.readOnly("forward", [](const Transform& x) { return x.forward(); });
     t.readOnly("childCount", [](const Transform& x) { return x.childCount(); });
+    // For content and scenarios: hang an object under another (nullptr: a root), keeping its
+    // world placement or not.
+    t.operation<void, GameObject*, bool>("SetParent", [](Transform& x, GameObject* parent, bool keepWorldPlacement) {
+        x.setParent(parent ? &parent->transform() : nullptr, keepWorldPlacement);
+    });
 }
 
 void registerCoreTypes() { registerType<Transform>("Transform"); }

@@ -195,6 +195,13 @@ public:
         return *this;
     }
 
+    // An operation written as a free function or lambda taking the component first:
+    //   t.operation<void, GameObject*, bool>("SetParent", [](Transform& x, GameObject* p, bool k) {...});
+    template <class R, class... A, class F>
+    TypeBuilder& operation(const std::string& name, F fn) {
+        return addMethod<R, A...>(name, std::move(fn));
+    }
+
 private:
     template <class R, class... A, class F>
     TypeBuilder& addMethod(const std::string& name, F fn) {

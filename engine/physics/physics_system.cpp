@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -637,6 +638,7 @@ void PhysicsSystem::followAfterStep() {
 }
 
 void PhysicsSystem::onPhysicsStep(World& world, float step) {
+    const auto started = std::chrono::steady_clock::now();
     if (!adopted_) adopt(world);
     flush();
     syncTransforms(true);
@@ -652,6 +654,7 @@ void PhysicsSystem::onPhysicsStep(World& world, float step) {
     deliver();
     busy_ = false;
     flush();
+    lastStepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 void PhysicsSystem::tickCallback(btDynamicsWorld* world, float) {

@@ -71,6 +71,8 @@ public:
     // Bodies and standalone collision objects (static geometry, triggers) in the simulation.
     size_t bodyCount() const;
     size_t standaloneCount() const;
+    // Wall time of the last fixed step, milliseconds (the debug overlay shows it).
+    double lastStepMs() const { return lastStepMs_; }
 
     struct BodyRecord;
     struct ColliderRecord;
@@ -123,6 +125,7 @@ private:
     bool orderDirty_ = false;
     bool busy_ = false;  // inside the step or its callbacks
     bool adopted_ = false;
+    double lastStepMs_ = 0;
 
     // Touching pairs of collider ids: the last step's and the one being collected.
     std::unordered_set<uint64_t> touching_;

@@ -12,6 +12,7 @@ struct FrameStats {
     int renderersDrawn = 0;   // renderer x camera pairs that passed culling
     int renderersCulled = 0;
     int particles = 0;
+    int uiDrawCalls = 0;      // of drawCalls, the UI's (and the debug overlay's)
     double renderMs = 0;      // CPU time spent issuing the frame
     double frameMs = 0;       // time since the previous frame was drawn
     uint64_t frame = 0;       // frames drawn so far

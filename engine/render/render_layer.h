@@ -1,5 +1,6 @@
 #pragma once
-// Something drawn over the finished 3D picture (the UI, the debug overlay). Layers draw in the
+// Something extra drawn over the finished 3D picture (the UI is drawn by the renderer itself,
+// before the layers; the debug overlay after them). Layers draw in the
 // order they were added, into the frame's framebuffer, after post-processing.
 #include "engine/render/frame_stats.h"
 

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/input/device.h"
 #include "engine/render/camera.h"
+#include "engine/render/debug_overlay.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/gpu_texture_cache.h"
@@ -25,6 +26,7 @@
 #include "engine/render/shadow_map.h"
 #include "engine/render/shadow_view.h"
 #include "engine/render/texture_library.h"
+#include "engine/render/ui_renderer.h"
 
 namespace eng::render {
 
@@ -135,7 +137,8 @@ bool Renderer::buildGl() {
             ShaderProgram::build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, &why);
     if (particleShader_)
         postShader_ = ShaderProgram::build("post", shaders::kFullscreenVertex, shaders::kPostFragment, gles, &why);
-    if (!postShader_) {
+    if (postShader_) ui_ = UiRenderer::create(gles, &why);
+    if (!ui_) {
         error_ = why;
         releaseGl();
         return false;
@@ -179,6 +182,7 @@ void Renderer::releaseGl() {
     scene_.reset();
     frame_.reset();
     shadowMap_.reset();
+    ui_.reset();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
@@ -384,7 +388,7 @@ void Renderer::drawParticles(const Pass& pass) {
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samples*/) {
+void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samples*/, const Texture* into) {
     const PixelRect rect = pixelRect(camera, target.width(), target.height());
     if (rect.w <= 0 || rect.h <= 0) return;
     ++stats_.cameras;
@@ -443,6 +447,7 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     glDepthMask(GL_FALSE);
     sh.use();
     drawItems(pass, true);
+    ui_->drawWorld(camera, pass.viewProjection, into, *textures_, stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -483,6 +488,7 @@ void Renderer::render(World& world) {
     const auto start = std::chrono::steady_clock::now();
     window_->makeCurrent();
     const uint64_t frameNo = stats_.frame + 1;
+    const std::string overlay = debugOverlay_ ? DebugOverlay::text(world, stats_) : std::string();
     stats_ = FrameStats{};
     stats_.frame = frameNo;
 
@@ -508,6 +514,7 @@ void Renderer::render(World& world) {
     light_ = world.findComponent<Light>();
     const Environment env = environmentOf(light_);
     gatherParticles(world, env.direction);
+    ui_->prepare(world, width, height, overlay, stats_.frame);
 
     // The shadow map follows the camera the player looks through.
     const Camera* shadowCamera = nullptr;
@@ -557,7 +564,7 @@ void Renderer::render(World& world) {
             reportOnce("target-make:" + c->targetTexture, "renderer: cannot make render target '" + c->targetTexture + "'");
             continue;
         }
-        drawCamera(*c, *rt, samples);
+        drawCamera(*c, *rt, samples, t.get());
         rt->resolve();
     }
 
@@ -568,16 +575,18 @@ void Renderer::render(World& world) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* c : cameras)
-        if (c->targetTexture.empty()) drawCamera(*c, *scene_, samples);
+        if (c->targetTexture.empty()) drawCamera(*c, *scene_, samples, nullptr);
     scene_->resolve();
     postProcess(world, width, height);
 
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->resolvedFramebuffer());
+    glViewport(0, 0, width, height);
+    ui_->drawScreen(*textures_, stats_);
     if (!layers_.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, frame_->resolvedFramebuffer());
-        glViewport(0, 0, width, height);
         LayerFrame lf{frame_->resolvedFramebuffer(), width, height, window_->gles(), &stats_};
         for (auto& l : layers_) l->draw(world, lf);
     }
+    ui_->drawOverlay(*textures_, stats_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
     checkGlError("frame");

@@ -4,7 +4,8 @@
 //
 // Per frame: the sun's shadow map (once, fitted to the main camera), then cameras with a
 // target texture, then screen cameras in depth order into a multisampled picture, resolved,
-// graded by the scene's PostProcessing when one is active, then the layers (UI), then shown.
+// graded by the scene's PostProcessing when one is active, then the screen-space UI, the
+// layers and the debug overlay, then shown. World-space canvases draw within each camera pass.
 #include <chrono>
 #include <memory>
 #include <set>
@@ -34,6 +35,7 @@ class GpuTextureCache;
 class RenderTarget;
 class ShadowMap;
 struct ShadowView;
+class UiRenderer;
 
 class Renderer : public System {
 public:
@@ -72,6 +74,12 @@ public:
 
     void addLayer(std::shared_ptr<RenderLayer> layer);
 
+    // The UI drawing (fonts, glyph atlas); nullptr while there is no GL.
+    UiRenderer* ui() const { return ui_.get(); }
+    // The debug overlay in the top-left corner: frame time, draw calls, objects, physics step.
+    void setDebugOverlay(bool on) { debugOverlay_ = on; }
+    bool debugOverlay() const { return debugOverlay_; }
+
 private:
     struct DrawItem;
     struct ParticleRange;
@@ -82,7 +90,7 @@ private:
     void gather(World& world);
     void gatherParticles(World& world, const Vec3& lightDir);
     void drawShadows(const ShadowView& view);
-    void drawCamera(const Camera& camera, RenderTarget& target, int samples);
+    void drawCamera(const Camera& camera, RenderTarget& target, int samples, const Texture* into);
     void drawItems(const Pass& pass, bool transparent);
     void drawParticles(const Pass& pass);
     void postProcess(World& world, int width, int height);
@@ -99,6 +107,8 @@ private:
     std::unique_ptr<GpuTextureCache> textures_;
     std::unique_ptr<RenderTarget> scene_, frame_;
     std::unique_ptr<ShadowMap> shadowMap_;
+    std::unique_ptr<UiRenderer> ui_;
+    bool debugOverlay_ = false;
     unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
 
     std::vector<DrawItem> items_;

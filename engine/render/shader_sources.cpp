@@ -149,4 +149,52 @@ void main() {
 }
 )";
 
+const char* const kUiVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;   // point from the shape's centre, the shape's half size
+layout(location = 4) in vec3 aParams;  // corner radius (< 0: none), ring width, sampling mode
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec3 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vParams = aParams;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec3 vParams;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform sampler2D uAtlas;
+void main() {
+    vec4 c = vColor;
+    if (vParams.z > 1.5) {
+        c.a *= texture(uAtlas, vUv).r;
+    } else if (vParams.z > 0.5) {
+        c *= texture(uTexture, vUv);
+    }
+    if (vParams.x >= 0.0) {
+        // Distance to the rounded box (negative inside), smoothed over one pixel.
+        float r = vParams.x;
+        vec2 q = abs(vShape.xy) - vShape.zw + vec2(r);
+        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+        if (vParams.y > 0.0) d = abs(d + vParams.y * 0.5) - vParams.y * 0.5;
+        float w = max(fwidth(d), 0.0001);
+        c.a *= clamp(0.5 - d / w, 0.0, 1.0);
+    }
+    fragColor = c;
+}
+)";
+
 }  // namespace eng::render::shaders

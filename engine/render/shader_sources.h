@@ -11,5 +11,7 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kPostFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
 
 }  // namespace eng::render::shaders

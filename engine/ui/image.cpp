@@ -8,6 +8,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("color", &Image::color);
     t.field("sprite", &Image::sprite);
     t.field("cornerRadius", &Image::cornerRadius);
+    t.field("fillAmount", &Image::fillAmount);
     t.field("raycastTarget", &Image::raycastTarget);
     t.readOnly("tint", [](const Image& i) { return i.tint; });
 }

@@ -1,5 +1,8 @@
 #pragma once
-// A UI rectangle drawn in a colour, optionally with a texture or a vector shape.
+// A UI rectangle drawn in a colour, optionally with a texture or a vector shape. `sprite` names
+// a built-in icon ("circle", "ring", "triangle", "arrow", "star", "pause", "play", "pin",
+// "camera", "bulb", "cargo", "fuel", "cross", "check"), else a texture of the TextureLibrary
+// (a picture, or a camera's render target such as the minimap), which the colour tints.
 #include <string>
 
 #include "engine/core/component.h"
@@ -14,6 +17,7 @@ public:
     Color color{1, 1, 1, 1};
     std::string sprite;        // texture or built-in shape name; empty: plain rectangle
     float cornerRadius = 0;    // pixels, for rounded panels
+    float fillAmount = 1;      // 0..1: only that share from the left is drawn (bars, gauges)
     bool raycastTarget = true; // takes touches
 
     // Multiplied onto `color` when drawn; a button's pressed and disabled states set it, so the

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 
 namespace eng {
 
@@ -18,6 +19,8 @@ void Slider::describe(TypeBuilder<Slider>& t) {
     t.property("value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.setValue(v); });
     t.property("normalizedValue", [](const Slider& s) { return s.normalizedValue(); },
                [](Slider& s, float v) { s.setNormalizedValue(v); });
+    t.field("fillRect", &Slider::fillRect);
+    t.field("handleRect", &Slider::handleRect);
     t.method("SetValueWithoutNotify", &Slider::setValueWithoutNotify);
 }
 
@@ -31,7 +34,17 @@ void Slider::set(float v, bool notify) {
     const float next = constrain(v);
     if (next == value_) return;
     value_ = next;
+    updateVisuals();
     if (notify) onValueChanged.invoke(value_);
+}
+
+void Slider::updateVisuals() {
+    const float t = normalizedValue();
+    if (RectTransform* fill = fillRect.get()) {
+        fill->anchorMin.x = 0;
+        fill->anchorMax.x = t;
+    }
+    if (RectTransform* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = t;
 }
 
 void Slider::setValue(float v) { set(v, true); }

@@ -1,6 +1,15 @@
 #pragma once
 // A wheeled vehicle on Bullet's raycast vehicle, tuned for heavy trucks. Needs a RigidBody and
-// colliders on the same object; the wheels are child objects named in `wheels`.
+// colliders on the same object; the wheels are child objects named in `wheels`. Each wheel
+// object sits where the wheel's centre is with the suspension at its rest length; its hard
+// point (where the suspension ray starts) is suspensionRestLength above it. The controller
+// moves and turns the wheel objects every frame (spin, steering, suspension): visual only.
+// The truck's RigidBody takes its centre of mass from `centerOfMass`.
+//
+// Driving: throttle > 0 drives forwards up to maxSpeed; throttle < 0 brakes while the truck
+// still rolls forwards and reverses (up to maxReverseSpeed) once it has stopped; brake > 0
+// brakes every wheel unless a negative throttle is reversing the truck. The handbrake locks
+// the rear (non-front) wheels and lets them slide sideways.
 //
 // Driver input: every frame the controller asks its input source (a class-wide callback the
 // game installs) for the three driver values x (steer -1..1), y (-1..1) and h (0..1) and sets
@@ -9,7 +18,11 @@
 //
 // Collision report: when the truck starts touching a collider, the listener hears the length of
 // the relative velocity (m/s) if the collision has a contact point, reaches `minCollisionForce`
-// and the other object is not tagged "Cargo".
+// and the other object is not tagged "Cargo". An object that the truck meets with several of
+// its colliders is reported once: in the same step, or while another part still touches it. A reported hit also plays `crashSound`.
+//
+// Wheel rays skip the truck's own colliders and everything below it, objects tagged "Cargo",
+// triggers and the layers default ray casts skip.
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,22 +88,30 @@ public:
     // Tuning (content fields; see describe()).
     float minCollisionForce = 2;       // m/s
     bool useDriverInput = true;
-    float brakeTorque = 12000;         // N·m per wheel at full brake
+    float brakeTorque = 6000;          // N·m per wheel at full brake
     float handbrakeTorque = 20000;     // N·m per rear wheel
+    float handbrakeGrip = 0.5f;        // share of the rear wheels' grip left with the handbrake on
+    float rollingResistance = 0.015f;  // share of the weight that slows a coasting truck
+    float maxReverseSpeed = 20;        // km/h
     float maxSteerAngle = 35;          // degrees at standstill
-    float highSpeedSteerAngle = 8;     // degrees at maxSpeed
+    float highSpeedSteerAngle = 6;     // degrees at maxSpeed
+    float steerSpeed = 90;             // degrees per second the front wheels turn; 0: at once
     float wheelRadius = 0.5f;          // m
-    float suspensionRestLength = 0.35f;
+    float suspensionRestLength = 0.35f;  // m
     float suspensionTravel = 0.25f;    // m, each way
-    float suspensionStiffness = 40;    // Bullet's per-unit-mass stiffness
-    float suspensionDamping = 4;       // relaxation
-    float suspensionCompression = 6;
-    float frictionSlip = 2.2f;
+    float suspensionStiffness = 40;    // Bullet's per-unit-mass stiffness (1/s² per wheel)
+    float suspensionDamping = 4;       // relaxation, per unit mass (1/s)
+    float suspensionCompression = 6;   // per unit mass (1/s)
+    float maxSuspensionForce = 0;      // N per wheel; 0: the truck's whole weight
+    float frictionSlip = 1.4f;         // tyre grip: the sideways force a wheel holds per unit load
     float rollInfluence = 0.1f;        // 0: no roll from wheel forces (anti-roll), 1: full
-    float antiRoll = 0.5f;             // share of the roll moment an anti-roll bar takes back
+    float antiRoll = 0.5f;             // anti-roll bars' rate as a share of a wheel's spring rate
     Vec3 centerOfMass{0, -0.6f, 0};    // m, object axes: a low centre of mass keeps it upright
+    int gears = 4;                     // for the engine sound: the revs rise and fall per gear
     std::vector<Ref<GameObject>> wheels;  // visual wheel objects; positions give the hard points
-    std::vector<bool> frontWheels;        // steer; the others are driven and take the handbrake
+    // Steer; the others are driven and take the handbrake. Empty (or not one entry per wheel):
+    // the wheels ahead of the middle of the wheel base steer.
+    std::vector<bool> frontWheels;
     Ref<AudioSource> engineSound;
     Ref<AudioSource> crashSound;
     float minEnginePitch = 0.6f;
@@ -110,7 +131,15 @@ private:
     float throttle_ = 0, brake_ = 0, steer_ = 0, handbrake_ = 0;
     CollisionListener listener_;
     struct Impl;
-    Impl* impl_ = nullptr;
+    friend struct Impl;
+    Impl* impl_ = nullptr;  // owned; made in onCreate
+
+    bool attach();
+    void detach();
+    void drive(float dt);
+    void readDriverInput();
+    void placeWheels();
+    void noteTouching();
 };
 
 }  // namespace eng

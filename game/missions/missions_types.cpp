@@ -1,7 +1,21 @@
+#include "engine/inspector/type_builder.h"
 #include "game/game_setup.h"
+#include "game/missions/cargo_item.h"
+#include "game/missions/destination_point.h"
+#include "game/missions/game_manager.h"
+#include "game/missions/mission.h"
+#include "game/missions/mission_manager.h"
+#include "game/missions/spawn_manager.h"
 
 namespace lc {
 
-void registerMissionTypes() {}
+void registerMissionTypes() {
+    eng::registerType<GameManager>("GameManager");
+    eng::registerType<MissionManager>("MissionManager");
+    eng::registerType<Mission>("Mission");
+    eng::registerType<DestinationPoint>("DestinationPoint");
+    eng::registerType<SpawnManager>("SpawnManager");
+    eng::registerType<CargoItem>("CargoItem");
+}
 
 }  // namespace lc

@@ -1,7 +1,22 @@
+#include "engine/inspector/type_builder.h"
+#include "engine/vehicle/truck_controller.h"
 #include "game/game_setup.h"
+#include "game/truck/car_input.h"
+#include "game/truck/hold_button.h"
+#include "game/truck/mobile_buttons.h"
+#include "game/truck/player_car.h"
+#include "game/truck/wheel_mirror.h"
 
 namespace lc {
 
-void registerTruckTypes() {}
+void registerTruckTypes() {
+    eng::registerType<HoldButton>("HoldButton");
+    eng::registerType<MobileButtons>("MobileButtons");
+    eng::registerType<CarInput>("CarInput");
+    eng::registerType<WheelMirror>("WheelMirror");
+    eng::registerType<PlayerCar>("PlayerCar");
+    // Every truck drives on the on-screen controls' values.
+    eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x, CarInput::y, CarInput::h}; });
+}
 
 }  // namespace lc

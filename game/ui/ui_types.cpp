@@ -1,7 +1,13 @@
+#include "engine/inspector/type_builder.h"
 #include "game/game_setup.h"
+#include "game/ui/car_ui.h"
+#include "game/ui/gui_manager.h"
 
 namespace lc {
 
-void registerUiTypes() {}
+void registerUiTypes() {
+    eng::registerType<CarUI>("CarUI");
+    eng::registerType<GuiManager>("GuiManager");
+}
 
 }  // namespace lc

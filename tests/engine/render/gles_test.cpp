@@ -5,6 +5,10 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/shader_sources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace {
@@ -18,9 +22,24 @@ TEST(Gles, EveryShaderBuildsAndDrawsOnAnEs3Context) {
     auto& r = world.addSystem<eng::render::Renderer>(std::move(window));
     ASSERT_TRUE(r.ok()) << r.error();
     r.setFrameSize(64, 64);
+    // The UI too: a rounded panel (distance-field edges) and a text (the glyph atlas).
+    eng::GameObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<eng::Canvas>();
+    canvas->addComponent<eng::RectTransform>();
+    eng::GameObject* panel = world.createObject("Panel", canvas);
+    panel->addComponent<eng::RectTransform>()->stretchToParent();
+    auto* image = panel->addComponent<eng::Image>();
+    image->color = eng::Color(1, 0, 0);
+    image->cornerRadius = 100;
+    auto* text = panel->addComponent<eng::Text>();
+    text->text = "Ok Ж 中";
+    text->fontSize = 300;  // about 20 pixels on this small picture
     world.frame(1.0f / 60.0f);
     EXPECT_EQ(r.glErrors(), 0);
-    EXPECT_EQ(r.readFrame().width(), 64);
+    const eng::RgbaImage img = r.readFrame();
+    ASSERT_EQ(img.width(), 64);
+    EXPECT_GT(img.at(32, 20).r, 200) << "the panel drew";
+    EXPECT_GT(r.stats().uiDrawCalls, 0);
 }
 
 TEST(Gles, CompilerMessagesComeBackWithTheProgramName) {

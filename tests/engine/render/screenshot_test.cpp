@@ -4,7 +4,14 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/font_library.h"
 #include "engine/render/png_file.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_types.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace {
@@ -89,6 +96,67 @@ TEST_F(ScreenshotTest, HeadlessWorldGetsAPictureWithTheBoxShadowOnTheGround) {
     EXPECT_GT(dark.g, dark.r) << "the shadow is darker ground, not black: " << str(dark);
     const eng::Rgba top = pixelAt(*png, *cam, {0, 2, 0});
     EXPECT_GT(top.r, top.b + 60) << "the box shows in its own colour " << str(top);
+}
+
+TEST_F(ScreenshotTest, ShadowAndAPanelWithEnglishRussianAndChineseLines) {
+    eng::registerUiTypes();
+    eng::World world;
+    eng::Camera* cam = boxScene(world);
+    // A panel in the top-right corner, clear of the box and its shadow, one line per script.
+    const Color panelColor(0.12f, 0.2f, 0.45f);
+    eng::GameObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<eng::Canvas>();
+    canvas->addComponent<eng::RectTransform>();
+    eng::GameObject* panel = world.createObject("Panel", canvas);
+    panel->addComponent<eng::RectTransform>()->anchorAt({1, 1}, {-20, -20}, {560, 300});
+    auto* image = panel->addComponent<eng::Image>();
+    image->color = panelColor;
+    image->cornerRadius = 16;
+    const char* lines[] = {"Deliver the cargo", "Доставьте груз", "运送货物"};
+    for (int i = 0; i < 3; ++i) {
+        eng::GameObject* line = world.createObject("Line" + std::to_string(i), panel);
+        line->addComponent<eng::RectTransform>()->anchorAt({0, 1}, {30, -30.0f - 85.0f * static_cast<float>(i)}, {500, 80});
+        auto* text = line->addComponent<eng::Text>();
+        text->text = lines[i];
+        text->fontSize = 48;
+        text->color = Color(1, 1, 1);
+        text->alignment = eng::TextAlignment::MiddleLeft;
+    }
+    world.frame(1.0f / 60.0f);
+
+    // Half the reference size keeps the software renderer quick: every reference length halves.
+    const std::string file = (dir / "panel.png").string();
+    if (!eng::render::writeScreenshot(world, file, 640, 360)) GTEST_SKIP() << "no OpenGL context here";
+    const auto png = eng::png::read(file);
+    ASSERT_TRUE(png);
+    const eng::RgbaImage& img = *png;
+    auto at = [&](float refX, float refYFromTop) {
+        return img.at(static_cast<int>(refX / 2), static_cast<int>(refYFromTop / 2));
+    };
+    // The panel spans reference x 700..1260 and y 20..320 from the top.
+    EXPECT_TRUE(lc_test::near(at(720, 310), panelColor, 8)) << "panel colour in its margin " << str(at(720, 310));
+    EXPECT_TRUE(lc_test::near(at(1250, 60), panelColor, 8)) << str(at(1250, 60));
+    EXPECT_FALSE(lc_test::near(at(690, 60), panelColor, 30)) << "left of the panel is the scene";
+    ASSERT_TRUE(world.system<eng::render::Renderer>()->ui()->fonts().available()) << "no fonts: run scripts/deps.sh";
+    for (int i = 0; i < 3; ++i) {
+        // Line i: x 730..1230, y from 50 + 85 i, 80 high (reference pixels from the top).
+        const int x0 = 730 / 2, x1 = 1230 / 2;
+        const int y0 = (50 + 85 * i) / 2, y1 = (130 + 85 * i) / 2;
+        int glyph = 0, bright = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const eng::Rgba c = img.at(x, y);
+                glyph += lc_test::near(c, panelColor, 24) ? 0 : 1;
+                bright += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+            }
+        EXPECT_GT(glyph, 300) << lines[i] << ": glyph pixels in its line";
+        EXPECT_GT(bright, 100) << lines[i] << ": pixels in the text colour";
+        EXPECT_LT(glyph, (x1 - x0) * (y1 - y0) / 2) << lines[i] << ": letters, not a filled box";
+    }
+
+    const eng::Rgba dark = pixelAt(img, *cam, shadowSpot(world));
+    const eng::Rgba bright = pixelAt(img, *cam, kLit);
+    EXPECT_LT(dark.luma() * 1.4f, bright.luma()) << "shadow " << str(dark) << " lit " << str(bright);
 }
 
 TEST_F(ScreenshotTest, ShadowSettingSwitchesTheShadowOff) {

@@ -1,0 +1,129 @@
+#include "engine/audio/wav_file.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace eng {
+
+namespace {
+
+uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void put16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+}  // namespace
+
+bool parseWav(const std::vector<uint8_t>& bytes, WavData& out, std::string& error) {
+    const size_t n = bytes.size();
+    if (n < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        error = "not a RIFF/WAVE file";
+        return false;
+    }
+    int rate = 0, channels = 0, bits = 0, format = 0;
+    bool haveFmt = false;
+    // Chunks follow one another, each padded to an even size.
+    for (size_t pos = 12; pos + 8 <= n;) {
+        const uint8_t* h = bytes.data() + pos;
+        const uint32_t size = le32(h + 4);
+        const size_t body = pos + 8;
+        if (size > n - body) {
+            error = "a chunk runs past the end of the file";
+            return false;
+        }
+        if (std::memcmp(h, "fmt ", 4) == 0) {
+            if (size < 16) {
+                error = "the format chunk is too short";
+                return false;
+            }
+            const uint8_t* f = bytes.data() + body;
+            format = le16(f);
+            channels = le16(f + 2);
+            rate = static_cast<int>(le32(f + 4));
+            bits = le16(f + 14);
+            haveFmt = true;
+        } else if (std::memcmp(h, "data", 4) == 0) {
+            if (!haveFmt) {
+                error = "the data chunk comes before the format chunk";
+                return false;
+            }
+            if (format != 1 || bits != 16) {
+                error = "only 16-bit PCM is supported (format " + std::to_string(format) + ", " +
+                        std::to_string(bits) + " bits)";
+                return false;
+            }
+            if (channels < 1 || channels > 2 || rate < 1000 || rate > 192000) {
+                error = "unsupported layout: " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+                return false;
+            }
+            const size_t count = size / 2 / static_cast<size_t>(channels) * static_cast<size_t>(channels);
+            WavData d;
+            d.sampleRate = rate;
+            d.channels = channels;
+            d.samples.resize(count);
+            for (size_t i = 0; i < count; ++i) d.samples[i] = static_cast<int16_t>(le16(bytes.data() + body + 2 * i));
+            out = std::move(d);
+            return true;
+        }
+        pos = body + size + (size & 1);
+    }
+    error = haveFmt ? "no data chunk" : "no format chunk";
+    return false;
+}
+
+bool readWav(const std::filesystem::path& file, WavData& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + file.string();
+        return false;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!parseWav(bytes, out, error)) {
+        error = file.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool writeWav(const std::filesystem::path& file, const WavData& data, std::string& error) {
+    if (data.channels < 1 || data.sampleRate < 1) {
+        error = "nothing to write: no channels or sample rate";
+        return false;
+    }
+    const uint32_t dataBytes = static_cast<uint32_t>(data.samples.size() * 2);
+    std::vector<uint8_t> b;
+    b.reserve(44 + dataBytes);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(b, 36 + dataBytes);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(b, 16);
+    put16(b, 1);  // PCM
+    put16(b, static_cast<uint16_t>(data.channels));
+    put32(b, static_cast<uint32_t>(data.sampleRate));
+    put32(b, static_cast<uint32_t>(data.sampleRate * data.channels * 2));  // bytes per second
+    put16(b, static_cast<uint16_t>(data.channels * 2));                    // bytes per frame
+    put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(b, dataBytes);
+    for (int16_t s : data.samples) put16(b, static_cast<uint16_t>(s));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    if (!out) {
+        error = "writing " + file.string() + " failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

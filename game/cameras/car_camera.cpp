@@ -1,0 +1,86 @@
+#include "game/cameras/car_camera.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/inspector/type_builder.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "game/truck/player_car.h"
+
+namespace lc {
+
+void CarCamera::describe(eng::TypeBuilder<CarCamera>& t) {
+    t.field("playerCar", &CarCamera::playerCar);
+    t.field("playerRigid", &CarCamera::playerRigid);
+    t.field("cam", &CarCamera::cam);
+    t.field("f", &CarCamera::f);
+    t.field("distance", &CarCamera::distance);
+    t.field("height", &CarCamera::height);
+    t.field("heightOffset", &CarCamera::heightOffset);
+    t.field("heightDamping", &CarCamera::heightDamping);
+    t.field("rotationDamping", &CarCamera::rotationDamping);
+    t.field("minimumFOV", &CarCamera::minimumFOV);
+    t.field("maximumFOV", &CarCamera::maximumFOV);
+    t.field("tiltAngle", &CarCamera::tiltAngle);
+}
+
+void CarCamera::onStart() { findTruck(); }
+
+void CarCamera::findTruck() {
+    if (!playerCar) {
+        PlayerCar* truck = PlayerCar::playerCar();
+        if (!truck) return;
+        playerCar = &truck->transform();
+    }
+    playerRigid = playerCar->getComponent<eng::RigidBody>();
+    cam = getComponent<eng::Camera>();
+}
+
+void CarCamera::onFrame() {
+    if (!playerCar) {
+        findTruck();
+        return;
+    }
+    const float dt = world().time().gameDelta;
+    const eng::Vec3 velocity = playerRigid ? playerRigid->velocity() : eng::Vec3{0, 0, 0};
+    const eng::Vec3 local = playerCar->inverseTransformDirection(velocity);
+    tiltAngle = eng::math::lerp(tiltAngle, std::clamp(-local.x, -35.0f, 35.0f), 2 * dt);
+    if (!cam) cam = getComponent<eng::Camera>();
+    const float speed = eng::math::length(velocity);
+    if (eng::Camera* c = cam.get()) c->fieldOfView = eng::math::lerp(minimumFOV, maximumFOV, speed * 3 / 150);
+}
+
+void CarCamera::onAfterFrame() {
+    eng::Transform* truck = playerCar.get();
+    eng::RigidBody* body = playerRigid.get();
+    if (!truck || !body) return;
+    const float dt = world().time().gameDelta;
+    const eng::Vec3 velocity = body->velocity();
+    const float speed = eng::math::length(velocity);
+    const float forward = truck->inverseTransformDirection(velocity).z;
+    float targetYaw = truck->eulerAngles().y;
+    if (f) {
+        rotationDamping = eng::math::lerp(0, 3, speed * 3 / 15 + 0.1f);
+    } else if (forward * 3 <= -1) {
+        targetYaw += 180;
+        rotationDamping = eng::math::lerp(0, 3, speed * 3 / 40);
+    } else if (forward * 3 >= 1) {
+        rotationDamping = eng::math::lerp(0, 3, speed * 3 / 15 + 0.1f);
+    }
+    eng::Transform& self = transform();
+    const float yaw = eng::math::lerpAngle(self.eulerAngles().y, targetYaw, rotationDamping * dt);
+    const float correction = eng::math::lerp(-1, 0, speed * 3 / 20);
+    const eng::Vec3 at = truck->position();
+    const float newHeight = eng::math::lerp(self.position().y, at.y + height + correction, heightDamping * dt);
+    eng::Vec3 p = at - (eng::math::euler(0, yaw, 0) * eng::math::kForward) * distance;
+    p.y = newHeight;
+    self.setPosition(p);
+    self.lookAt(at + eng::math::kUp * heightOffset);
+    const eng::Vec3 e = self.eulerAngles();
+    self.setEulerAngles({e.x, e.y, std::clamp(tiltAngle, -kMaxRoll, kMaxRoll)});
+}
+
+}  // namespace lc

@@ -1,0 +1,95 @@
+#include "game/missions/game_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/inspector/type_builder.h"
+#include "game/missions/mission.h"
+#include "game/missions/mission_manager.h"
+#include "game/shell/save_data.h"
+#include "game/truck/player_car.h"
+
+namespace lc {
+
+namespace {
+eng::Ref<GameManager> g_slot;
+}  // namespace
+
+int32_t GameManager::cMission = 0;
+
+GameManager* GameManager::myGameManager() {
+    if (!g_slot && eng::World::hasCurrent()) g_slot = eng::World::current().findComponent<GameManager>();
+    return g_slot.get();
+}
+
+void GameManager::setMyGameManager(GameManager* m) { g_slot = m; }
+
+void GameManager::onCreate() { g_slot = this; }
+
+void GameManager::onDestroy() {
+    if (g_slot == this) g_slot.reset();
+}
+
+void GameManager::onStart() {
+    eng::World& w = world();
+    cMission = SaveData::CLevel();
+
+    // The garage data holder publishes the paint colours; an absent template is skipped.
+    if (garageSettings) w.instantiate(*garageSettings);
+
+    MissionManager* manager = MissionManager::missionManager();
+    if (!manager) {
+        eng::log::error("GameManager: the scene has no MissionManager; the level cannot start");
+        return;
+    }
+    manager->SetMission();
+    Mission* mission = Mission::cMission();
+
+    if (!PlayerCar::playerCar() && mission) {
+        int32_t c = SaveData::PlayerCCar();
+        if (c < 0 || c >= static_cast<int32_t>(playerCarList.size()) || !playerCarList[static_cast<size_t>(c)]) {
+            // A saved choice the list does not hold would index past it; the first truck drives.
+            eng::log::error("GameManager: no truck template for the saved truck choice ", c, " (",
+                            playerCarList.size(), " in playerCarList); using truck 0");
+            c = 0;
+        }
+        if (c < static_cast<int32_t>(playerCarList.size()) && playerCarList[static_cast<size_t>(c)]) {
+            const eng::Transform& start = mission->transform();
+            // The biggest truck stands higher on its wheels.
+            const float lift = c == 4 ? 2.0f : 1.0f;
+            w.instantiate(*playerCarList[static_cast<size_t>(c)], start.position() + eng::math::kUp * lift,
+                          start.rotation());
+        } else {
+            eng::log::error("GameManager: playerCarList is empty; no truck is spawned");
+        }
+    }
+
+    if (PlayerMap) playerMapObj = w.instantiate(*PlayerMap);
+
+    if (mission) mission->StartMission();
+}
+
+void GameManager::describe(eng::TypeBuilder<GameManager>& t) {
+    t.staticProperty("myGameManager", [] { return GameManager::myGameManager(); });
+    t.staticField("cMission", &GameManager::cMission);
+    t.field("missionTimeKM", &GameManager::missionTimeKM);
+    t.field("garageSettings", &GameManager::garageSettings);
+    t.field("PlayerMap", &GameManager::PlayerMap);
+    t.field("playerCarList", &GameManager::playerCarList);
+    t.field("cargoPrefabList", &GameManager::cargoPrefabList);
+    t.field("winSound", &GameManager::winSound);
+    t.field("fSound", &GameManager::fSound);
+    t.field("spawnDistance", &GameManager::spawnDistance);
+    t.field("despawnDistance", &GameManager::despawnDistance);
+    t.field("carAISpeed", &GameManager::carAISpeed);
+    t.field("cInterval", &GameManager::cInterval);
+    t.field("carAIPrefabs", &GameManager::carAIPrefabs);
+    t.field("carAIMass", &GameManager::carAIMass);
+    t.field("carAIHitMinTime", &GameManager::carAIHitMinTime);
+    t.field("carAIHitMaxTime", &GameManager::carAIHitMaxTime);
+    t.field("playerMapObj", &GameManager::playerMapObj);
+    t.field("cargoVelocityYReduce", &GameManager::cargoVelocityYReduce);
+    t.field("lrBtnSensitivity", &GameManager::lrBtnSensitivity);
+}
+
+}  // namespace lc

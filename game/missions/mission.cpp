@@ -1,0 +1,196 @@
+#include "game/missions/mission.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/inspector/type_builder.h"
+#include "engine/tween/tween.h"
+#include "game/missions/destination_point.h"
+#include "game/missions/game_manager.h"
+#include "game/shell/save_data.h"
+#include "game/truck/player_car.h"
+#include "game/ui/gui_manager.h"
+
+namespace lc {
+
+namespace {
+
+eng::Ref<Mission> g_current;
+
+// Hits stronger than this blow up explosive cargo (whole m/s).
+constexpr int32_t kBombHitLimit = 7;
+
+void playOnce(eng::AudioClipRef GameManager::*clip) {
+    if (GameManager* gm = GameManager::myGameManager())
+        if (gm->*clip) eng::tween::playOneShot(gm->*clip);
+}
+
+// Truncates toward the lower whole number, kept within the 32-bit range (NaN gives 0).
+int32_t wholeSeconds(float seconds) {
+    const double f = std::floor(static_cast<double>(seconds));
+    if (!(f == f)) return 0;
+    return static_cast<int32_t>(std::clamp(f, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+Mission* Mission::cMission() { return g_current.get(); }
+void Mission::setCMission(Mission* m) { g_current = m; }
+
+void Mission::SetMission(int32_t mType, eng::GameObject* dp, int32_t difficulty) {
+    g_current = this;
+    destinationPoint = dp;
+    const int32_t d = std::clamp(difficulty, 0, 5);
+    const float km = GameManager::myGameManager() ? GameManager::myGameManager()->missionTimeKM : 1.0f;
+    const float metres = dp ? eng::math::distance(transform().position(), dp->transform().position()) : 0.0f;
+    const int32_t a = wholeSeconds(metres * km);
+    startMissionTime = missionTime = a - d * (a / 10);
+    startCargoHealth = cargoHealth = 100 - 10 * d;
+    if (mType >= 0 && mType <= 4) missionType = static_cast<MissionType>(mType);
+}
+
+void Mission::StartMission() {
+    GuiManager* gui = GuiManager::myGuiManager();
+    doneMission = false;
+
+    if (eng::GameObject* dp = destinationPoint.get()) {
+        dp->setActive(true);
+        if (auto* point = dp->getComponent<DestinationPoint>()) point->MyStart(this);
+        else eng::log::error("Mission ", gameObject().name(), ": destination '", dp->name(), "' has no DestinationPoint");
+    } else {
+        eng::log::error("Mission ", gameObject().name(), ": no destination point; it cannot be delivered");
+    }
+
+    if (gui) {
+        gui->SetTimer(false);
+        gui->SetCargoHealth(false);
+    }
+    if (hasTimer(missionType)) {
+        if (gui) gui->SetTimer(true);
+        StartTimer();
+        // A budget below 2 s ends in this first tick: the failure stands, and the start stops
+        // here rather than load cargo and show the start panel over it.
+        if (doneMission) return;
+    }
+    if (hasCargoHealth(missionType) && gui) {
+        gui->SetCargoHealth(true);
+        gui->SetCargoHealth(cargoHealth);
+    }
+    if (gui) gui->SetCargo(true);
+    if (PlayerCar* truck = PlayerCar::playerCar()) truck->ShowCargo();
+    else eng::log::error("Mission ", gameObject().name(), ": no player truck to load the cargo onto");
+    if (gui) gui->SetCargo(cargoItemCount, startCargoItemCount);
+    SetCargoDamage(0);
+    if (gui) gui->SetAMissionGUI(static_cast<int32_t>(missionType));
+}
+
+void Mission::StartTimer() {
+    // A tick still pending when the mission ended changes nothing.
+    if (doneMission) return;
+    missionTime -= 1;
+    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetTimer(missionTime);
+    if (missionTime < 1) {
+        FMission();
+    } else if (!doneMission) {
+        invoke("StartTimer", 1.0f);
+    }
+}
+
+void Mission::SetCargoDamage(int32_t h) {
+    if (missionType == MissionType::Time) return;
+    if (cargoHealth < 1 || doneMission) return;
+    if (isExplosive(missionType)) {
+        if (h > kBombHitLimit) FMission();
+        return;
+    }
+    cargoHealth -= h;
+    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetCargoHealth(cargoHealth);
+    if (cargoHealth <= 0) FMission();
+}
+
+void Mission::SetCargoC() {
+    cargoItemCount -= 1;
+    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetCargo(cargoItemCount, startCargoItemCount);
+    if (cargoItemCount <= 0) FMission();
+}
+
+void Mission::PreDoneMission() {
+    if (g_current == this) g_current.reset();
+    doneMission = true;
+    cancelInvoke("StartTimer");
+    if (eng::GameObject* dp = destinationPoint.get()) dp->setActive(false);
+    if (PlayerCar* truck = PlayerCar::playerCar()) {
+        truck->StopCar();
+        truck->HideCargo();
+    }
+}
+
+void Mission::FMission() {
+    if (doneMission) return;  // a mission ends once
+    PreDoneMission();
+    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetFMission();
+    playOnce(&GameManager::fSound);
+}
+
+void Mission::SetMissionMoney() {
+    missionMoney = 1;
+    if (cargoItemCount == startCargoItemCount) missionMoney += 1;
+    const bool timeLeft = missionTime > startMissionTime / 5;
+    const bool healthKept = cargoHealth > startCargoHealth - startCargoHealth / 5;
+    switch (missionType) {
+        case MissionType::Time:
+        case MissionType::BombTime: missionMoney += timeLeft ? 1 : 0; break;
+        case MissionType::Damage: missionMoney += healthKept ? 1 : 0; break;
+        case MissionType::TimeDamage: missionMoney += timeLeft && healthKept ? 1 : 0; break;
+        case MissionType::Bomb: missionMoney += 1; break;
+    }
+}
+
+void Mission::DoneMission() {
+    if (doneMission) return;  // a mission ends once
+    PreDoneMission();
+    SetMissionMoney();
+    SaveData::CLevel(SaveData::CLevel() + 1);
+    const int32_t level = GameManager::cMission;
+    const int32_t prev = SaveData::GetMissionStars(level);
+    if (missionMoney > prev) {
+        SaveData::SetMissionStars(level, missionMoney);
+        SaveData::PlayerMoney(SaveData::PlayerMoney() + (missionMoney - prev));
+    }
+    if (GuiManager* gui = GuiManager::myGuiManager()) {
+        gui->SetDoneMission(missionMoney);
+        gui->SetPlayerMoney();
+    }
+    SaveData::doneMissions(SaveData::doneMissions() + 1);
+    SaveData::SaveMissionType(static_cast<int32_t>(missionType));
+    playOnce(&GameManager::winSound);
+    SaveData::Scores(SaveData::Scores() + missionMoney);
+}
+
+void Mission::describe(eng::TypeBuilder<Mission>& t) {
+    t.staticProperty("cMission", [] { return Mission::cMission(); });
+    t.field("missionType", &Mission::missionType);
+    t.field("destinationPoint", &Mission::destinationPoint);
+    t.field("startMissionTime", &Mission::startMissionTime);
+    t.field("missionTime", &Mission::missionTime);
+    t.field("startCargoHealth", &Mission::startCargoHealth);
+    t.field("cargoHealth", &Mission::cargoHealth);
+    t.field("doneMission", &Mission::doneMission);
+    t.field("startCargoItemCount", &Mission::startCargoItemCount);
+    t.field("cargoItemCount", &Mission::cargoItemCount);
+    t.field("missionMoney", &Mission::missionMoney);
+    t.method("SetMission", &Mission::SetMission);
+    t.method("StartMission", &Mission::StartMission);
+    t.method("StartTimer", &Mission::StartTimer);
+    t.method("SetCargoDamage", &Mission::SetCargoDamage);
+    t.method("SetCargoC", &Mission::SetCargoC);
+    t.method("DoneMission", &Mission::DoneMission);
+    t.method("FMission", &Mission::FMission);
+    t.method("PreDoneMission", &Mission::PreDoneMission);
+    t.method("SetMissionMoney", &Mission::SetMissionMoney);
+}
+
+}  // namespace lc

@@ -1,0 +1,107 @@
+#include "game/truck/car_input.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/device.h"
+#include "engine/inspector/type_builder.h"
+#include "engine/vehicle/steering_wheel.h"
+#include "game/shell/save_data.h"
+#include "game/truck/hold_button.h"
+#include "game/truck/mobile_buttons.h"
+
+namespace lc {
+
+float CarInput::x = 0;
+float CarInput::y = 0;
+float CarInput::h = 0;
+bool CarInput::enableInput = true;
+
+namespace {
+
+// The HoldButton of a control object; a missing one is reported once, at start.
+eng::Ref<HoldButton> holdOf(const eng::Ref<eng::GameObject>& o, const char* field) {
+    HoldButton* b = o ? o->getComponent<HoldButton>() : nullptr;
+    if (!b) eng::log::error("CarInput: MobileButtons.", field, " has no HoldButton; it reads as released");
+    return b;
+}
+
+// A missing button reads as released.
+float valueOf(const eng::Ref<HoldButton>& b) { return b ? b->input : 0.0f; }
+
+}  // namespace
+
+void CarInput::describe(eng::TypeBuilder<CarInput>& t) {
+    t.staticField("x", &CarInput::x);
+    t.staticField("y", &CarInput::y);
+    t.staticField("h", &CarInput::h);
+    t.staticField("enableInput", &CarInput::enableInput);
+    t.field("w", &CarInput::w);
+    t.field("s", &CarInput::s);
+    t.field("a", &CarInput::a);
+    t.field("d", &CarInput::d);
+    t.field("steeringWheel", &CarInput::steeringWheel);
+    t.field("stop", &CarInput::stop);
+    t.field("carController", &CarInput::carController);
+}
+
+void CarInput::onStart() {
+    carController = SaveData::CControls();
+    MobileButtons* mb = MobileButtons::myMobileButtons();
+    if (!mb && carController >= 0 && carController <= 2)
+        eng::log::error("CarInput: no MobileButtons in the scene; the driving buttons read as released");
+    if (mb) {
+        switch (carController) {
+        case 0:
+            w = holdOf(mb->gasButton, "gasButton");
+            s = holdOf(mb->brakeButton, "brakeButton");
+            a = holdOf(mb->leftButton, "leftButton");
+            d = holdOf(mb->rightButton, "rightButton");
+            stop = holdOf(mb->handbrakeButton, "handbrakeButton");
+            break;
+        case 1:
+            w = holdOf(mb->gasButton, "gasButton");
+            s = holdOf(mb->brakeButton, "brakeButton");
+            if (eng::GameObject* wheel = mb->steeringWheel.get()) {
+                wheel->setActive(true);
+                steeringWheel = wheel->getComponent<eng::SteeringWheel>();
+            }
+            if (!steeringWheel) eng::log::error("CarInput: MobileButtons.steeringWheel has no SteeringWheel; steering reads 0");
+            stop = holdOf(mb->handbrakeButton, "handbrakeButton");
+            if (mb->leftButton) mb->leftButton->setActive(false);
+            if (mb->rightButton) mb->rightButton->setActive(false);
+            break;
+        case 2:
+            w = holdOf(mb->gasButton, "gasButton");
+            s = holdOf(mb->brakeButton, "brakeButton");
+            stop = holdOf(mb->handbrakeButton, "handbrakeButton");
+            if (mb->leftButton) mb->leftButton->setActive(false);
+            if (mb->rightButton) mb->rightButton->setActive(false);
+            break;
+        default:
+            break;  // an unknown scheme takes nothing and writes nothing
+        }
+    }
+    enableInput = true;
+}
+
+void CarInput::onFrame() {
+    if (!enableInput) {
+        x = 0;
+        y = 0;
+        return;
+    }
+    if (carController < 0 || carController > 2) return;
+    const float throttle = std::clamp(valueOf(w) - valueOf(s), -1.0f, 1.0f);
+    const float handbrake = std::clamp(valueOf(stop), 0.0f, 1.0f);
+    switch (carController) {
+    case 0: x = std::clamp(valueOf(d) - valueOf(a), -1.0f, 1.0f); break;
+    case 1: x = std::clamp(steeringWheel ? steeringWheel->value() : 0.0f, -1.0f, 1.0f); break;
+    case 2: x = std::clamp(2 * eng::device().acceleration.x, -1.0f, 1.0f); break;
+    }
+    y = throttle;
+    h = handbrake;
+}
+
+}  // namespace lc

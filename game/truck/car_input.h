@@ -1,0 +1,38 @@
+#pragma once
+// Turns the on-screen controls into the three class-wide driving values every frame:
+// x steering -1..1, y throttle (+) / brake (-) -1..1, h handbrake 0..1. The truck's vehicle
+// controller reads them in its own input step.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace eng { class SteeringWheel; }
+
+namespace lc {
+
+class HoldButton;
+
+class CarInput : public eng::Component {
+public:
+    static void describe(eng::TypeBuilder<CarInput>& t);
+
+    // Class-wide; they keep their values across scene loads.
+    static float x;
+    static float y;
+    static float h;
+    static bool enableInput;  // false: steering and throttle read 0, the handbrake stays
+
+    eng::Ref<HoldButton> w;     // gas
+    eng::Ref<HoldButton> s;     // brake
+    eng::Ref<HoldButton> a;     // left
+    eng::Ref<HoldButton> d;     // right
+    eng::Ref<eng::SteeringWheel> steeringWheel;
+    eng::Ref<HoldButton> stop;  // handbrake
+    int32_t carController = 0;  // control scheme: 0 buttons, 1 steering wheel, 2 tilt
+
+    void onStart() override;
+    void onFrame() override;
+};
+
+}  // namespace lc

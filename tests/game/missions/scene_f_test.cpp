@@ -1,0 +1,148 @@
+// The driving scene "F" as content: its layout, and the level start it performs.
+#include <fstream>
+
+#include "engine/content/content_library.h"
+#include "engine/core/transform.h"
+#include "game/shell/save_data.h"
+#include "game/truck/player_car.h"
+#include "game_fixture.h"
+
+namespace lc::testing {
+namespace {
+
+class SceneFTest : public GameTest {
+protected:
+    SceneFTest() { library.install(world); }
+    void load() { ASSERT_TRUE(world.loadSceneNow("F")); }
+    eng::ContentLibrary library;
+};
+
+TEST_F(SceneFTest, HoldsTheMissionsDestinationsAndLevelObjects) {
+    load();
+    auto* manager = world.findComponent<MissionManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_GE(manager->missionList.size(), 11u);
+    ASSERT_GE(manager->destinationPointList.size(), 30u);
+    for (size_t i = 0; i < manager->missionList.size(); ++i) {
+        ASSERT_TRUE(manager->missionList[i]);
+        EXPECT_EQ(manager->missionList[i]->name(), "Mission " + std::to_string(i));
+        EXPECT_NE(manager->missionList[i]->getComponent<Mission>(), nullptr);
+    }
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (size_t j = 0; j < manager->destinationPointList.size(); ++j) {
+        eng::GameObject* p = world.find("DestinationPoint " + std::to_string(j), true);
+        ASSERT_NE(p, nullptr) << j;
+        EXPECT_FALSE(p->activeSelf()) << p->name() << " waits for its mission";
+        ASSERT_NE(p->getComponent<DestinationPoint>(), nullptr);
+        auto* box = p->getComponent<eng::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isTrigger());
+        const eng::Vec3 at = p->transform().position();
+        minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+        minZ = std::min(minZ, at.z), maxZ = std::max(maxZ, at.z);
+    }
+    EXPECT_GE(std::max(maxX - minX, maxZ - minZ), 1000) << "spread over a map at least 1 km across";
+    auto* spawner = world.findComponent<SpawnManager>();
+    ASSERT_NE(spawner, nullptr);
+    std::vector<std::string> names;
+    for (auto& p : spawner->spawnPrefabs) names.push_back(p ? p->name() : "");
+    EXPECT_EQ(names, (std::vector<std::string>{"mapTarget", "ParkingMarker", "DPMarker"}));
+    EXPECT_NE(world.findWithTag("MainCamera"), nullptr);
+    auto* gm = world.findComponent<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->playerCarList.size(), 5u);
+    EXPECT_EQ(gm->cargoPrefabList.size(), 3u);
+    auto* hud = world.findComponent<CarUI>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->textSpeed->gameObject().name(), "textSpeed");
+    EXPECT_EQ(hud->textTime->gameObject().name(), "textTime");
+    EXPECT_EQ(hud->textCargo->gameObject().name(), "textCargo");
+    EXPECT_EQ(hud->textHealth->gameObject().name(), "textHealth");
+    EXPECT_NE(world.findComponent<GuiManager>(), nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SceneFTest, TheLevelStartSpawnsTheChosenTruckAtTheMissionAndLoadsItsCargo) {
+    struct Case {
+        int32_t level, truck;
+        const char* mission;
+        float lift;
+    };
+    for (const Case& c : {Case{0, 0, "Mission 0", 1}, Case{12, 4, "Mission 1", 2}, Case{3, 2, "Mission 3", 1}}) {
+        SCOPED_TRACE(c.mission);
+        SaveData::CLevel(c.level);
+        SaveData::PlayerCCar(c.truck);
+        load();
+        world.frame(1.0f / 60);
+        EXPECT_EQ(GameManager::cMission, c.level);
+        Mission* m = Mission::cMission();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->gameObject().name(), c.mission);
+        PlayerCar* truck = PlayerCar::playerCar();
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(truck->gameObject().name(), "Truck " + std::to_string(c.truck));
+        EXPECT_EQ(truck->gameObject().tag(), "PlayerTruck");
+        EXPECT_EQ(world.findAllWithTag("PlayerTruck").size(), 1u);
+        EXPECT_GE(m->startCargoItemCount, 4);
+        EXPECT_EQ(m->cargoItemCount, m->startCargoItemCount);
+        EXPECT_TRUE(m->destinationPoint->activeSelf());
+        EXPECT_EQ(hudText(CarUI::carUI()->textCargo),
+                  std::to_string(m->cargoItemCount) + " / " + std::to_string(m->startCargoItemCount));
+        // Placed where the mission stands, raised, with its heading (it barely moved in one frame).
+        const eng::Vec3 start = m->transform().position() + eng::Vec3(0, c.lift, 0);
+        const eng::Vec3 at = truck->transform().position();
+        EXPECT_NEAR(at.x, start.x, 0.05f);
+        EXPECT_NEAR(at.z, start.z, 0.05f);
+        EXPECT_NEAR(at.y, start.y, 0.1f);
+        EXPECT_NEAR(eng::math::deltaAngle(truck->transform().eulerAngles().y, m->transform().eulerAngles().y), 0,
+                    0.5f);
+        world.time().scale = 1;
+    }
+}
+
+TEST_F(SceneFTest, ATruckAlreadyInTheSceneCarriesTheMission) {
+    load();
+    eng::GameObject* standing = world.instantiate(*world.prefab("Truck2"), {50, 1, 50}, eng::math::identity());
+    world.frame(1.0f / 60);
+    EXPECT_EQ(world.findAllWithTag("PlayerTruck").size(), 1u);
+    ASSERT_NE(PlayerCar::playerCar(), nullptr);
+    EXPECT_EQ(&PlayerCar::playerCar()->gameObject(), standing);
+    EXPECT_NEAR(standing->transform().position().x, 50, 0.05f);
+    EXPECT_GE(Mission::cMission()->startCargoItemCount, 4);
+}
+
+TEST_F(SceneFTest, ASavedTruckChoiceOutsideTheListDrivesTheFirstTruck) {
+    SaveData::PlayerCCar(7);
+    load();
+    world.frame(1.0f / 60);
+    ASSERT_NE(PlayerCar::playerCar(), nullptr);
+    EXPECT_EQ(PlayerCar::playerCar()->gameObject().name(), "Truck 0");
+    EXPECT_FALSE(errors.empty());
+}
+
+TEST(SceneFContent, ABadLevelSettingNamesTheFileObjectAndField) {
+    char tmpl[] = "/tmp/lc_scene_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path root = tmpl;
+    std::filesystem::create_directories(root / "scenes");
+    std::ofstream(root / "scenes" / "Bad.json") << R"({"objects": [
+        {"name": "GameManager", "components": [{"type": "GameManager", "playerCarList": ["NoSuchTruck"]}]}]})";
+    eng::registerEngineTypes();
+    eng::World world;
+    lc::registerGame(world);
+    eng::ContentLibrary lib(root);
+    lib.install(world);
+    try {
+        world.loadSceneNow("Bad");
+        ADD_FAILURE() << "the scene loaded";
+    } catch (const eng::ContentError& e) {
+        EXPECT_NE(e.file().find("Bad.json"), std::string::npos) << e.what();
+        EXPECT_EQ(e.object(), "GameManager");
+        EXPECT_EQ(e.field(), "GameManager.playerCarList");
+        EXPECT_NE(e.problem().find("NoSuchTruck"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace lc::testing
