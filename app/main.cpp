@@ -103,6 +103,9 @@ bool startScene(eng::World& world, const AppOptions& o, bool bootByDefault) {
         world.loadSceneNow(o.scene);
     } else if (bootByDefault && world.hasScene("boot")) {
         world.loadSceneNow("boot");
+    } else if (bootByDefault && world.hasScene("F")) {
+        // Until the menus exist the game opens straight into the driving level.
+        world.loadSceneNow("F");
     }
     return true;
 }

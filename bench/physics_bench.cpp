@@ -5,6 +5,8 @@
 // dynamic bodies driven round circles by moving their transforms every step, as traffic is; a
 // flat bed body rocked back and forth with 10 loose cargo boxes (continuous collision on) on it.
 #include <benchmark/benchmark.h>
+
+#include "bench/bullet_world.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -104,57 +106,14 @@ struct EngineScene {
 
 // ---------------------------------------------------------------- Bullet alone
 
-struct BulletScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+struct BulletScene : bench::BulletWorld {
     std::vector<btRigidBody*> cars;
     btRigidBody* bed = nullptr;
     double t = 0;
 
-    static btVector3 bt(const eng::Vec3& v) { return {v.x, v.y, v.z}; }
-    static btQuaternion bt(const eng::Quat& q) { return {q.x, q.y, q.z, q.w}; }
-
-    btCollisionShape* box(const eng::Vec3& size) {
-        shapes.emplace_back(new btBoxShape(bt(size * 0.5f)));
-        return shapes.back().get();
-    }
-    btRigidBody* body(btCollisionShape* shape, float mass, const btTransform& at) {
-        btVector3 inertia;
-        shape->calculateLocalInertia(mass, inertia);
-        bodies.emplace_back(new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia)));
-        btRigidBody* b = bodies.back().get();
-        b->setWorldTransform(at);
-        b->setFriction(0.6f);
-        b->setSleepingThresholds(0.2f, 0.25f);
-        b->setDamping(0, 1 - std::exp(-0.05f));
-        world.addRigidBody(b);
-        return b;
-    }
-
     BulletScene() {
-        // The engine's world settings, so that only the engine's own work differs.
-        config.setPlaneConvexMultipointIterations();
-        config.setConvexConvexMultipointIterations();
-        world.setGravity({0, -9.81f, 0});
-        world.setForceUpdateAllAabbs(false);
         btCollisionShape* tile = box({kTile, 1, kTile});
         btCollisionShape* crate = box({3, 3, 3});
-        auto addStatic = [&](btCollisionShape* s, const eng::Vec3& p) {
-            statics.emplace_back(new btCollisionObject());
-            btCollisionObject* o = statics.back().get();
-            o->setCollisionShape(s);
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(p)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            o->setFriction(0.6f);
-            world.addCollisionObject(o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::DefaultFilter);
-            o->forceActivationState(ISLAND_SLEEPING);
-        };
         for (int x = 0; x < kTiles; ++x)
             for (int z = 0; z < kTiles; ++z) addStatic(tile, tileAt(x, z));
         for (int i = 0; i < kStaticBoxes; ++i) addStatic(crate, staticBoxAt(i));
@@ -170,10 +129,6 @@ struct BulletScene {
             b->setCcdSweptSphereRadius(0.2f);
         }
         for (int i = 0; i < kSettleSteps; ++i) step();
-    }
-    ~BulletScene() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-        for (auto& o : statics) world.removeCollisionObject(o.get());
     }
     void step() {
         t += kStep;

@@ -7,6 +7,8 @@
 // circles by moving their transforms every step; a 6 t truck on four wheels driving a wide
 // circle with 10 loose cargo boxes (continuous collision on) on its bed.
 #include <benchmark/benchmark.h>
+
+#include "bench/bullet_world.h"
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
@@ -159,15 +161,7 @@ struct WheelRays : btVehicleRaycaster {
     }
 };
 
-struct BulletScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+struct BulletScene : bench::BulletWorld {
     std::vector<btRigidBody*> cars;
     std::vector<btRigidBody*> cargo;
     btRigidBody* chassis = nullptr;
@@ -175,42 +169,7 @@ struct BulletScene {
     std::unique_ptr<btRaycastVehicle> vehicle;
     double t = 0;
 
-    static btVector3 bt(const eng::Vec3& v) { return {v.x, v.y, v.z}; }
-    static btQuaternion bt(const eng::Quat& q) { return {q.x, q.y, q.z, q.w}; }
-
-    btCollisionShape* box(const eng::Vec3& size) {
-        shapes.emplace_back(new btBoxShape(bt(size * 0.5f)));
-        return shapes.back().get();
-    }
-    btRigidBody* body(btCollisionShape* shape, float mass, const btTransform& at) {
-        btVector3 inertia;
-        shape->calculateLocalInertia(mass, inertia);
-        bodies.emplace_back(new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia)));
-        btRigidBody* b = bodies.back().get();
-        b->setWorldTransform(at);
-        b->setFriction(0.6f);
-        b->setSleepingThresholds(0.2f, 0.25f);
-        b->setDamping(0, 1 - std::exp(-0.05f));
-        world.addRigidBody(b);
-        return b;
-    }
-
     BulletScene() {
-        // The engine's world settings, so that only the engine's own work differs.
-        config.setPlaneConvexMultipointIterations();
-        config.setConvexConvexMultipointIterations();
-        world.setGravity({0, -9.81f, 0});
-        world.setForceUpdateAllAabbs(false);
-        auto addStatic = [&](btCollisionShape* s, const eng::Vec3& p) {
-            statics.emplace_back(new btCollisionObject());
-            btCollisionObject* o = statics.back().get();
-            o->setCollisionShape(s);
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(p)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            o->setFriction(0.6f);
-            world.addCollisionObject(o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::DefaultFilter);
-            o->forceActivationState(ISLAND_SLEEPING);
-        };
         shapes.emplace_back(new btStaticPlaneShape({0, 1, 0}, 0));
         addStatic(shapes.back().get(), {0, 0, 0});
         btCollisionShape* crate = box({3, 3, 3});
@@ -263,8 +222,6 @@ struct BulletScene {
     }
     ~BulletScene() {
         world.removeAction(vehicle.get());
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-        for (auto& o : statics) world.removeCollisionObject(o.get());
     }
     void step() {
         t += kStep;

@@ -11,6 +11,7 @@ void registerGame(eng::World& world) {
     registerTruckTypes();
     registerCameraTypes();
     registerUiTypes();
+    registerMapTypes();
     registerTrafficTypes();
 }
 

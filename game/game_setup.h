@@ -13,6 +13,7 @@ void registerMissionTypes();
 void registerTruckTypes();
 void registerCameraTypes();
 void registerUiTypes();
+void registerMapTypes();  // the map, its icons and markers
 void registerTrafficTypes();
 
 }  // namespace lc

@@ -106,8 +106,11 @@ def obstacles(layout):
 def hud():
     """The truck HUD: a world-space panel (1 reference pixel = 1 cm) that follows the truck."""
     def readout(panel_name, text_name, value, y):
-        return {"name": panel_name, "position": [0, y, 0], "components": [rect((0, 0), (260, 50))],
-                "children": [text(text_name, value, (0, 0), (260, 50), font=34)]}
+        # A UI object's place is its rect's, so the row offset goes there.
+        return {"name": panel_name, "components": [rect((0, y), (260, 52)),
+                                                   {"type": "Image", "color": [0.05, 0.07, 0.12, 0.55],
+                                                    "cornerRadius": 10}],
+                "children": [text(text_name, value, (0, 0), (260, 52), font=34)]}
     return {"name": "CarUIHolder", "children": [{
         "name": "CarUI", "scale": [0.01, 0.01, 0.01],
         "components": [{"type": "Canvas", "renderMode": "WorldSpace"}, rect((0, 0), (280, 240)),
@@ -121,52 +124,260 @@ def hud():
                      readout("panelTime", "textTime", "0:00", -90)]}]}
 
 
+# ---- the level GUI: driving panel buttons, mission, boosters, pause, result panels, hints ----
+GUI_CARD = (0.09, 0.12, 0.19, 0.96)     # panel cards
+GUI_ORANGE = (0.95, 0.6, 0.1, 1)        # main action
+GUI_BLUE = (0.2, 0.5, 0.85, 1)          # secondary action
+GUI_GREY = (0.35, 0.38, 0.45, 1)        # leave
+GUI_GREEN = (0.2, 0.7, 0.35, 1)         # paid with an ad
+GUI_ICON_BUTTON = (0.15, 0.15, 0.18, 0.6)
+HINT_IDS = list(range(170, 180))
+GUI_BUTTONS = ["btnCamera", "btnPause", "btnPExit", "btnPRestart", "btnPResume", "btnMStart", "btnStoreContinue",
+               "btnMDGarage", "btnMDRestart", "btnMDContinue", "btnMFGarage", "btnMFRestart", "btnMFAds", "btnMap",
+               "btnMapX", "btnLight"]
+GUI_PANELS = ["panelPause", "panelBg", "panelMission", "panelStore", "panelMissionDone", "panelMissionF", "panelMap"]
+
+
+def gui_text(name, cid, value, pos, size, font=28, color=(1, 1, 1, 1), anchor=(0.5, 0.5), align="MiddleCenter"):
+    """A fixed caption: the English text, replaced by the table's text of `cid` when shown."""
+    t = text(name, value, pos, size, font, color, anchor, align)
+    t["components"][1]["raycastTarget"] = False
+    if cid is not None:
+        t["components"].append({"type": "LocalizationText", "cId": cid})
+    return t
+
+
+def gui_icon(name, sprite, pos, size, color=(1, 1, 1, 1), anchor=(0.5, 0.5), active=True):
+    o = {"name": name, "components": [rect(pos, size, anchor),
+                                       {"type": "Image", "sprite": sprite, "color": list(color),
+                                        "raycastTarget": False}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def gui_button(name, cid, label, pos, size=(250, 80), color=GUI_ORANGE, anchor=(0.5, 0.5), icon=None, first=None,
+               font=30, calls=None):
+    """A rounded button with a caption (and an icon on its left); `first` becomes its first child."""
+    children = [first] if first else []
+    if icon:
+        children.append(gui_icon("Icon", icon, (-size[0] / 2 + 34, 0), (40, 40)))
+        children.append(gui_text("Label", cid, label, (20, 0), (size[0] - 60, size[1]), font))
+    else:
+        children.append(gui_text("Label", cid, label, (0, 0), size, font))
+    b = {"type": "Button"}
+    if calls:
+        b["onClickCalls"] = calls
+    return {"name": name, "components": [rect(pos, size, anchor),
+                                         {"type": "Image", "color": list(color), "cornerRadius": 14}, b],
+            "children": children}
+
+
+def gui_icon_button(name, sprite, pos, anchor=(0, 1)):
+    """A round in-drive button with a built-in icon."""
+    return {"name": name, "components": [rect(pos, (96, 96), anchor),
+                                         {"type": "Image", "color": list(GUI_ICON_BUTTON), "cornerRadius": 48},
+                                         {"type": "Button"}],
+            "children": [gui_icon("Icon", sprite, (0, 0), (54, 54))]}
+
+
+def gui_card(size=(820, 560)):
+    return {"name": "Card", "components": [rect((0, 0), size), {"type": "Image", "color": list(GUI_CARD),
+                                                                 "cornerRadius": 28}]}
+
+
+def gui_panel(name, children, size=(820, 560)):
+    """A full-screen panel holding a centred card; hidden at load, shown by the level GUI."""
+    return panel(name, [gui_card(size)] + children)
+
+
+def mission_emblems():
+    """One emblem per mission kind (Time, Damage, TimeDamage, Bomb, BombTime), drawn from icons."""
+    kinds = [((0.2, 0.55, 0.95, 1), [("ring", (0, 0), 110), ("arrow", (0, 18), 44)]),
+             ((0.95, 0.5, 0.15, 1), [("cargo", (0, 0), 100), ("cross", (38, -38), 46)]),
+             ((0.65, 0.3, 0.85, 1), [("cargo", (-26, -14), 78), ("ring", (34, 30), 64)]),
+             ((0.85, 0.15, 0.1, 1), [("triangle", (0, 4), 110), ("circle", (0, -10), 30)]),
+             ((0.95, 0.75, 0.1, 1), [("triangle", (-22, -10), 84), ("ring", (38, 34), 62)])]
+    out = []
+    for k, (color, icons) in enumerate(kinds):
+        out.append({"name": "missionType%d" % k, "active": False,
+                    "components": [rect((-240, 30), (190, 190)),
+                                   {"type": "Image", "sprite": "circle", "color": list(color)}],
+                    "children": [gui_icon("Icon%d" % i, s, p, (sz, sz)) for i, (s, p, sz) in enumerate(icons)]})
+    return out
+
+
+def booster_button(name, cid, label, sprite, x):
+    """A booster: its first child is the (hidden) badge saying the booster now costs an ad."""
+    badge = {"name": "adIndicator", "active": False,
+             "components": [rect((0, 92), (190, 44)), {"type": "Image", "color": list(GUI_GREEN), "cornerRadius": 20,
+                                                       "raycastTarget": False}],
+             "children": [gui_icon("Play", "play", (-70, 0), (26, 26)),
+                          gui_text("Label", 133, "Watch an ad", (14, 0), (150, 44), font=20)]}
+    return {"name": name, "components": [rect((x, 10), (220, 220)),
+                                         {"type": "Image", "color": [0.16, 0.22, 0.34, 1], "cornerRadius": 22},
+                                         {"type": "Button"}],
+            "children": [badge, gui_icon("Icon", sprite, (0, 26), (100, 100)),
+                         gui_text("Label", cid, label, (0, -70), (210, 50), font=24)]}
+
+
+def driving_panel():
+    """The on-screen driving controls (the template) with the in-drive buttons added: the level
+    GUI hides and shows the whole panel on every pause."""
+    return {"name": "DrivingControls", "template": "DrivingControls", "children": [
+        gui_icon_button("btnPause", "pause", (70, -70)),
+        gui_icon_button("btnCamera", "camera", (180, -70)),
+        gui_icon_button("btnMap", "pin", (290, -70)),
+        gui_icon_button("btnLight", "bulb", (400, -70))]}
+
+
 def level_gui():
-    emblems = [{"name": "missionType%d" % k, "active": False,
-                "components": [rect((-300, 60), (120, 120)),
-                               {"type": "Image", "color": c, "cornerRadius": 60}]}
-               for k, c in enumerate([[0.2, 0.6, 1, 1], [1, 0.5, 0.2, 1], [0.8, 0.3, 0.9, 1],
-                                      [0.9, 0.15, 0.1, 1], [1, 0.8, 0.1, 1]])]
-    stars = [{"name": "star%d" % k, "components": [rect((-150 + 150 * k, 80), (110, 110)),
-                                                   {"type": "Image", "color": [1, 0.85, 0.1, 0.25],
-                                                    "cornerRadius": 55}]} for k in range(3)]
+    stars = [{"name": "star%d" % k, "components": [rect((-170 + 170 * k, 70 + (20 if k == 1 else 0)), (140, 140)),
+                                                   {"type": "Image", "sprite": "star", "color": [1, 0.82, 0.1, 0.25],
+                                                    "raycastTarget": False}]} for k in range(3)]
+    money = {"name": "moneyBox", "components": [rect((-24, -24), (270, 64), anchor=(1, 1)),
+                                                {"type": "Image", "color": [0, 0, 0, 0.45], "cornerRadius": 30,
+                                                 "raycastTarget": False}],
+             "children": [gui_icon("Coin", "circle", (-105, 0), (40, 40), color=(1, 0.8, 0.15, 1)),
+                          gui_text("MoneySign", None, "T$", (-105, 0), (40, 40), font=18, color=(0.3, 0.2, 0, 1)),
+                          text("labelPlayerMoney", "0", (25, 0), (190, 60), font=34, align="MiddleRight")]}
+    bubble = {"name": "bubbleGo", "active": False,
+              "components": [rect((0, -150), (620, 120), anchor=(0.5, 1)), {"type": "CanvasGroup", "alpha": 1},
+                             {"type": "Image", "color": [1, 1, 0.94, 0.95], "cornerRadius": 26,
+                              "raycastTarget": False}],
+              "children": [gui_icon("Bulb", "bulb", (-260, 0), (56, 56), color=(0.95, 0.6, 0.1, 1)),
+                           text("bubbleText", "", (30, 0), (520, 110), font=26, color=(0.1, 0.1, 0.15, 1))]}
+    start_hint = [{"target": "GuiManager", "component": "GuiManager", "method": "ShowBubble", "args": []}]
     canvas = {"name": "CanvasLevel", "components": [
         {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": 2, "referenceResolution": [1280, 720],
          "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}],
         "children": [
-            text("labelPlayerMoney", "0", (-30, -30), (300, 50), font=34, anchor=(1, 1), align="MiddleRight"),
+            bubble,
             panel("panelBg", [], shade=(0, 0, 0, 0.55)),
-            panel("panelMission", [text("labelLevel", "", (0, 220), (600, 70), font=48)] + emblems + [
-                text("missionAStartText", "", (80, 60), (560, 140), font=28),
-                button("btnMStart", "Start", (0, -200))]),
-            panel("panelStore", [text("labelStore", "Boosters", (0, 220), (600, 70), font=44),
-                                 button("btnStoreContinue", "Continue", (0, -200))]),
-            panel("panelMissionDone", stars + [button("btnMDGarage", "Garage", (-300, -200)),
-                                               button("btnMDRestart", "Replay", (0, -200)),
-                                               button("btnMDContinue", "Next", (300, -200))]),
-            panel("panelMissionF", [button("btnMFGarage", "Garage", (-300, -200)),
-                                    button("btnMFRestart", "Retry", (0, -200)),
-                                    button("btnMFAds", "Skip", (300, -200))]),
-            panel("panelPause", [button("btnPResume", "Resume", (0, 60)), button("btnPRestart", "Restart", (0, -40)),
-                                 button("btnPExit", "Garage", (0, -140))]),
+            money,
+            gui_panel("panelMission", [
+                gui_text("labelMission", 120, "Mission", (0, 225), (600, 50), font=30, color=(0.95, 0.7, 0.3, 1)),
+                text("labelLevel", "", (0, 170), (600, 70), font=50)] + mission_emblems() + [
+                text("missionAStartText", "", (110, 30), (470, 200), font=30),
+                gui_button("btnMStart", 126, "Start", (0, -190), (300, 90), icon="play", font=34)]),
+            gui_panel("panelStore", [
+                gui_text("labelStore", 128, "Boosters", (0, 225), (600, 60), font=44),
+                gui_text("labelStoreFree", 129, "The first booster is free!", (0, 175), (700, 40), font=26,
+                         color=(0.6, 0.95, 0.6, 1)),
+                booster_button("btnCargo", 130, "Fix the cargo", "cargo", -260),
+                booster_button("btnTime", 131, "+25% time", "ring", 0),
+                booster_button("btnSpeed", 132, "+25% speed", "arrow", 260),
+                gui_button("btnStoreContinue", 134, "Continue", (0, -200), (300, 90), icon="play", font=34,
+                           calls=start_hint)], size=(860, 580)),
+            gui_panel("panelPause", [
+                gui_text("labelPause", 135, "Pause", (0, 190), (500, 70), font=50),
+                gui_button("btnPResume", 136, "Resume", (0, 80), (340, 86), icon="play"),
+                gui_button("btnPRestart", 137, "Restart", (0, -30), (340, 86), color=GUI_BLUE),
+                gui_button("btnPExit", 138, "Garage", (0, -140), (340, 86), color=GUI_GREY)], size=(560, 520)),
+            gui_panel("panelMissionDone", [
+                gui_text("labelDone", 139, "Delivered!", (0, 215), (600, 70), font=52, color=(1, 0.85, 0.3, 1))]
+                + stars + [
+                gui_button("btnMDGarage", 138, "Garage", (-270, -190), color=GUI_GREY),
+                gui_button("btnMDRestart", 141, "Replay", (0, -190), color=GUI_BLUE),
+                gui_button("btnMDContinue", 140, "Next level", (270, -190), icon="play")]),
+            gui_panel("panelMissionF", [
+                gui_text("labelFailed", 142, "Mission failed", (0, 210), (600, 70), font=50, color=(1, 0.4, 0.3, 1)),
+                gui_icon("FailedIcon", "cross", (0, 80), (120, 120), color=(1, 0.35, 0.3, 1)),
+                gui_text("labelSkipHint", 145, "Watch an ad\nto skip this level", (270, -90), (260, 80), font=22,
+                         color=(0.8, 0.85, 0.9, 1)),
+                gui_button("btnMFGarage", 138, "Garage", (-270, -190), color=GUI_GREY),
+                gui_button("btnMFRestart", 143, "Retry", (0, -190), color=GUI_BLUE),
+                gui_button("btnMFAds", 144, "Skip level", (270, -190), color=GUI_GREEN, icon="play")]),
             panel("panelMap", [button("btnMapX", "X", (-60, -60), (90, 90), anchor=(1, 1))]),
-            button("btnPause", "II", (60, -60), (90, 90), anchor=(0, 1)),
-            button("btnCamera", "Cam", (170, -60), (90, 90), anchor=(0, 1)),
-            button("btnMap", "Map", (280, -60), (90, 90), anchor=(0, 1)),
-            button("btnLight", "Light", (390, -60), (90, 90), anchor=(0, 1)),
         ]}
+    store = {"type": "UIStore", "btnCargo": "btnCargo", "btnTime": "btnTime", "btnSpeed": "btnSpeed"}
+    for c in canvas["children"]:
+        if c["name"] == "panelStore":
+            c["components"].append(store)
     refs = {"type": "GuiManager", "panelCar": "DrivingControls", "labelLevel": "labelLevel",
             "labelPlayerMoney": "labelPlayerMoney", "missionAStartText": "missionAStartText",
             "missionTypeGo": ["missionType%d" % k for k in range(5)], "mdStarsList": ["star%d" % k for k in range(3)],
-            "bubbleTextIdList": []}
-    for b in ["btnCamera", "btnPause", "btnPExit", "btnPRestart", "btnPResume", "btnMStart", "btnStoreContinue",
-              "btnMDGarage", "btnMDRestart", "btnMDContinue", "btnMFGarage", "btnMFRestart", "btnMFAds", "btnMap",
-              "btnMapX", "btnLight"]:
+            "bubbleGo": "bubbleGo", "bubbleText": "bubbleText", "bubbleTextIdList": HINT_IDS}
+    for b in GUI_BUTTONS:
         refs[b] = b
-    for p in ["panelPause", "panelBg", "panelMission", "panelStore", "panelMissionDone", "panelMissionF",
-              "panelMap"]:
+    for p in GUI_PANELS:
         refs[p] = p
     return [canvas, {"name": "GuiManager", "components": [refs]}]
+
+
+# ---- the game shell: the level's music playlist ----
+def shell_objects():
+    """The level music: the three level tracks in playing order, each with its volume factor."""
+    tracks = [{"audioClip": "level music %d" % k, "startVolume": v} for k, v in ((1, 0.8), (2, 0.7), (3, 0.75))]
+    return [{"name": "LevelMusic", "components": [
+        {"type": "AudioSource", "loop": False, "playOnAwake": False},
+        {"type": "LevelMusic", "levelMusicClips": tracks}]}]
+
+
+# ---- the map: full map camera, minimap with its edge arrow, icons on the map layer ----
+MAP_LAYER = 8                         # map icons; only the map cameras draw it
+MAP_ICONS_HIDDEN = -1 & ~(1 << MAP_LAYER)  # culling mask of the cameras that must not show icons
+
+
+def map_view():
+    """The full map: MapView with its top-down camera as first child (off until the map opens),
+    drawn over the main camera to the whole screen."""
+    return {"name": "MapView", "components": [{"type": "MapView", "mapCamera": "MapView/MapCamera"}],
+            "children": [{"name": "MapCamera", "active": False, "position": [0, 750, 0], "rotation": [90, 0, 0],
+                          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 300,
+                                          "nearClip": 1, "farClip": 1000, "depth": 10, "fog": False,
+                                          "clearColor": [0.12, 0.16, 0.2, 1]}]}]}
+
+
+def minimap():
+    """The minimap in the driving panel (top right, under the money): the minimap camera's
+    picture (PlayerMap template) and, at its centre, the edge arrow's holder."""
+    arrow = {"name": "miniMapArrow", "active": False,
+             "components": [rect((0, 0), (30, 30)),
+                            {"type": "Image", "sprite": "arrow", "color": [1, 0.35, 0.2, 1], "raycastTarget": False}]}
+    return {"name": "minimapFrame",
+            "components": [rect((-24, -100), (216, 166), anchor=(1, 1)),
+                           {"type": "Image", "color": [0.05, 0.07, 0.1, 0.8], "cornerRadius": 14,
+                            "raycastTarget": False}],
+            "children": [{"name": "minimap",
+                          "components": [rect((0, 0), (200, 150)),
+                                         {"type": "Image", "sprite": "minimap", "cornerRadius": 8,
+                                          "raycastTarget": False}]},
+                         {"name": "MiniMapMarker", "components": [rect((0, 0), (0, 0)), {"type": "MiniMapMarker"}],
+                          "children": [arrow]}]}
+
+
+def add_map(objects):
+    """Adds the map to the scene: the MapView object, the minimap inside the driving panel (so it
+    hides on every pause with the panel), the player's map object template on the level settings,
+    and the map layer taken out of the main camera's view."""
+    for o in objects:
+        if o.get("name") == "DrivingControls":
+            o.setdefault("children", []).append(minimap())
+        elif o.get("name") == "Main Camera":
+            for c in o["components"]:
+                if c["type"] == "Camera":
+                    c["cullingMask"] = MAP_ICONS_HIDDEN
+        elif o.get("name") == "GameManager":
+            for c in o["components"]:
+                if c["type"] == "GameManager":
+                    c["PlayerMap"] = "PlayerMap"
+    return objects + [map_view()]
+
+
+# ---- the world, the main camera and the traffic (the lead's section) ----
+TRAFFIC_CARS = ["TrafficSedan", "TrafficHatchback", "TrafficVan", "TrafficBus"]
+
+
+def main_camera(start):
+    """The main camera: chase view on, orbit off, the confetti hanging under it (first child)."""
+    x, y, z = start["position"]
+    return {"name": "Main Camera", "tag": "MainCamera", "position": [x, y + 4, z - 8],
+            "components": [{"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 175},
+                           {"type": "CarCamera"},
+                           {"type": "OrbitCamera", "enabled": False}],
+            "children": [{"name": "Confetti", "active": False, "position": [0, 1.6, 3],
+                          "components": [{"type": "ParticleEffect"}]}]}
 
 
 def main():
@@ -179,7 +390,7 @@ def main():
             "playerCarList": ["Truck%d" % i for i in range(5)],
             "cargoPrefabList": ["CargoLoad%d" % i for i in range(3)],
             "winSound": "win", "fSound": "fail",
-            "spawnDistance": 50, "despawnDistance": 65, "carAISpeed": 7, "cInterval": 4, "carAIPrefabs": [],
+            "spawnDistance": 50, "despawnDistance": 65, "carAISpeed": 7, "cInterval": 4, "carAIPrefabs": TRAFFIC_CARS,
             "carAIMass": 100, "carAIHitMinTime": 10, "carAIHitMaxTime": 20,
             "cargoVelocityYReduce": 0, "lrBtnSensitivity": 1.5}]},
         {"name": "MissionManager", "components": [{
@@ -195,18 +406,17 @@ def main():
                             {"type": "DestinationPoint"}]} for j, d in enumerate(dests)]},
         {"name": "SpawnManager", "components": [{
             "type": "SpawnManager", "spawnPrefabs": ["mapTarget", "ParkingMarker", "DPMarker"]}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 40, -60], "rotation": [30, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 1200}]},
+        main_camera(starts[0]),
         {"name": "Sun", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "intensity": 1.0, "shadows": True}]},
-        {"name": "Ground", "tag": "Road", "scale": [layout["size"], 1, layout["size"]],
-         "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": [[0.36, 0.55, 0.3, 1]]},
-                        {"type": "PlaneCollider"}]},
-        {"name": "Obstacles", "children": obstacles(layout)},
+        # The open world: ground, roads, buildings, depots and the traffic circuits.
+        {"name": "World", "template": "World"},
+        {"name": "POST_PROCESSING", "components": [{"type": "PostProcessing"}]},
         {"name": "CameraSwitcher", "components": [{"type": "CameraSwitcher"}]},
         hud(),
-        {"name": "DrivingControls", "template": "DrivingControls"},
-    ] + level_gui()
+        driving_panel(),
+    ] + level_gui() + shell_objects()
+    objects = add_map(objects)
     with open(OUT, "w") as f:
         json.dump({"objects": objects}, f, indent=1)
         f.write("\n")

@@ -238,7 +238,7 @@ def norm(v):
     return (v[0] / length, v[1] / length)
 
 
-def sample_loop(points, spacing=15, chamfer=7):
+def sample_loop(points, spacing=15, chamfer=10.5):
     """Waypoints every `spacing` m along a closed polyline, corners cut by `chamfer` m."""
     n = len(points)
     wps = []

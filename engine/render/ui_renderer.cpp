@@ -191,6 +191,24 @@ void UiRenderer::emit(GameObject& o, const WidgetFrame& f, int list) {
 }
 
 void UiRenderer::emitImage(GameObject& o, const Image& img, const WidgetFrame& f, int list) {
+    // A turned image is drawn upright, then its corners are turned about the rectangle's centre;
+    // the shape coordinates stay upright, so rounded corners and icons turn with it.
+    const size_t first = vertices_.size();
+    emitImageUpright(o, img, f, list);
+    const float degrees = img.rotation;
+    if (degrees == 0 || !std::isfinite(degrees) || vertices_.size() == first) return;
+    // A mirrored map to the screen turns the other way round.
+    const bool mirrored = (f.toScreenScale.x < 0) != (f.toScreenScale.y < 0);
+    const float rad = glm::radians(mirrored ? -degrees : degrees), c = std::cos(rad), sn = std::sin(rad);
+    const Vec2 centre = f.screenRect.center();
+    for (size_t i = first; i < vertices_.size(); ++i) {
+        const float x = vertices_[i].x - centre.x, y = vertices_[i].y - centre.y;
+        vertices_[i].x = centre.x + c * x - sn * y;
+        vertices_[i].y = centre.y + sn * x + c * y;
+    }
+}
+
+void UiRenderer::emitImageUpright(GameObject& o, const Image& img, const WidgetFrame& f, int list) {
     const Color color = withAlpha(img.drawnColor(), f.alpha);
     const Rect r = f.screenRect;
     if (color.a < kInvisible || !(r.width() > 0) || !(r.height() > 0)) return;

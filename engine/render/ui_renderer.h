@@ -77,6 +77,7 @@ private:
     void collect(GameObject& o, const WidgetFrame* parent, int list, size_t& order);
     void emit(GameObject& o, const WidgetFrame& f, int list);
     void emitImage(GameObject& o, const Image& img, const WidgetFrame& f, int list);
+    void emitImageUpright(GameObject& o, const Image& img, const WidgetFrame& f, int list);
     void emitText(const Text& t, const WidgetFrame& f, int list);
     void emitOverlay(const std::string& text);
     void addQuad(int list, const Vec2& min, const Vec2& max, const Vec2& uvTopLeft, const Vec2& uvBottomRight,

@@ -10,6 +10,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("cornerRadius", &Image::cornerRadius);
     t.field("fillAmount", &Image::fillAmount);
     t.field("raycastTarget", &Image::raycastTarget);
+    t.field("rotation", &Image::rotation);
     t.readOnly("tint", [](const Image& i) { return i.tint; });
 }
 

@@ -19,6 +19,9 @@ public:
     float cornerRadius = 0;    // pixels, for rounded panels
     float fillAmount = 1;      // 0..1: only that share from the left is drawn (bars, gauges)
     bool raycastTarget = true; // takes touches
+    // Degrees, counter-clockwise on the screen, about the rectangle's centre; only the drawing
+    // turns (touches still meet the upright rectangle).
+    float rotation = 0;
 
     // Multiplied onto `color` when drawn; a button's pressed and disabled states set it, so the
     // colour itself stays free for fades.

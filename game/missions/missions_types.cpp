@@ -6,6 +6,7 @@
 #include "game/missions/mission.h"
 #include "game/missions/mission_manager.h"
 #include "game/missions/spawn_manager.h"
+#include "game/missions/ui_store.h"
 
 namespace lc {
 
@@ -16,6 +17,7 @@ void registerMissionTypes() {
     eng::registerType<DestinationPoint>("DestinationPoint");
     eng::registerType<SpawnManager>("SpawnManager");
     eng::registerType<CargoItem>("CargoItem");
+    eng::registerType<UIStore>("UIStore");
 }
 
 }  // namespace lc

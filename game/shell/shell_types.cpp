@@ -1,13 +1,25 @@
 #include "engine/inspector/type_builder.h"
 #include "game/game_setup.h"
+#include "game/shell/ad_manager.h"
+#include "game/shell/click_sound_player.h"
 #include "game/shell/game_localization.h"
+#include "game/shell/level_music.h"
+#include "game/shell/localization_text.h"
+#include "game/shell/menu_music.h"
 #include "game/shell/save_data.h"
+#include "game/shell/scene_loader.h"
 
 namespace lc {
 
 void registerShellTypes() {
     eng::registerStaticClass<SaveData>("SaveData");
     eng::registerStaticClass<GameLocalization>("GameLocalization");
+    eng::registerStaticClass<SceneLoader>("SceneLoader");
+    eng::registerStaticClass<AdManager>("AdManager");
+    eng::registerType<LocalizationText>("LocalizationText");
+    eng::registerType<ClickSoundPlayer>("ClickSoundPlayer");
+    eng::registerType<MenuMusic>("MenuMusic");
+    eng::registerType<LevelMusic>("LevelMusic");
 }
 
 }  // namespace lc

@@ -11,7 +11,10 @@
 
 namespace lc {
 
+int TrafficCarCuller::despawnCount = 0;
+
 void TrafficCarCuller::describe(eng::TypeBuilder<TrafficCarCuller>& t) {
+    t.staticField("despawnCount", &TrafficCarCuller::despawnCount);
     t.field("carAI", &TrafficCarCuller::carAI);
     t.field("carAISpawnDistance", &TrafficCarCuller::carAISpawnDistance);
     t.field("carAIDespawnDistance", &TrafficCarCuller::carAIDespawnDistance);
@@ -50,6 +53,7 @@ void TrafficCarCuller::CheckAI() {
         TrafficSpawnPoint* owner = nullptr;
         if (auto* ai = car->getComponent<TrafficCar>()) owner = ai->carSpawnerScript.get();
         SpawnManager::Despawn(car);
+        ++despawnCount;
         if (owner) {
             owner->spawnedCar = nullptr;
             owner->CheckAI();

@@ -24,6 +24,9 @@ public:
 
     static constexpr float kPeriod = 1;      // s between checks
 
+    // Diagnostics for tests and scenarios: cars handed back to the pool so far.
+    static int despawnCount;
+
     void CheckAI();
 
     void onStart() override;

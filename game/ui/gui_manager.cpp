@@ -8,16 +8,23 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "engine/services/app_lifecycle.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/cameras/camera_switcher.h"
 #include "game/missions/game_manager.h"
+#include "game/shell/ad_manager.h"
+#include "game/shell/click_sound_player.h"
 #include "game/shell/game_localization.h"
+#include "game/shell/localization_text.h"
 #include "game/shell/save_data.h"
+#include "game/shell/scene_loader.h"
 #include "game/truck/mobile_buttons.h"
 #include "game/truck/player_car.h"
 #include "game/ui/car_ui.h"
+#include "game/ui/map_view.h"
 #include "game/ui/ui_panels.h"
 
 namespace lc {
@@ -34,23 +41,25 @@ void setActive(const eng::Ref<eng::GameObject>& o, bool on) {
     if (eng::GameObject* g = o.get()) g->setActive(on);
 }
 
-// A float as text the plain way: whole values without a decimal point, others with the
-// shortest fraction that reads back the same.
-std::string floatText(float v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::to_string(v);
+// Adds `fn` to the button's clicks, calling it on the GuiManager while that still exists.
+void wire(const eng::Ref<eng::Button>& button, GuiManager* owner, void (*fn)(GuiManager&)) {
+    eng::Button* b = button.get();
+    if (!b) return;  // the level scene is expected to be complete; an absent button stays unwired
+    eng::Ref<GuiManager> self(owner);
+    b->onClick.add([self, fn] {
+        if (GuiManager* g = self.get()) fn(*g);
+    });
 }
 
-// Localization ids of the mission descriptions (one per kind) and of the level label.
-constexpr int32_t kMissionTextId = 121;
-constexpr int32_t kLevelTextId = 150;
-
-// Lighting the stars of the done panel: delays (s), fade and pop lengths (s), pop scale.
-constexpr float kStarDelays[3] = {0.5f, 1.0f, 1.5f};
-constexpr float kStarFade = 0.15f;
-constexpr float kStarPop = 0.3f;
-constexpr float kStarPopScale = 1.25f;
+// Shows a panel that may still be fading out: the hide's tweens are dropped first, or its end
+// would deactivate the panel just shown (a pause menu reopened right after a resume would vanish
+// and leave the level paused with no way out).
+void reveal(const eng::Ref<eng::GameObject>& panel) {
+    eng::GameObject* p = panel.get();
+    if (!p) return;
+    eng::tween::cancel(p);
+    UiPanels::ShowPanel(p);
+}
 
 }  // namespace
 
@@ -67,31 +76,120 @@ void GuiManager::onDestroy() {
 
 void GuiManager::onStart() {
     BtnInit();
+    // The label starts at the saved money even when the mission's start paused (and so counted)
+    // before this step.
+    moneyCount_.cancel();
     cMoney = static_cast<float>(SaveData::PlayerMoney());
+    shownMoney_ = cMoney;
     SetPlayerMoney();
+    eng::Ref<GuiManager> self(this);
+    eng::appLifecycle().subscribeBackground(
+        [self] {
+            // Only a running drive is paused; every other screen already holds the level still.
+            if (GuiManager* g = self.get(); g && !g->paused_ && !g->leaving_) g->OpenPauseMenu();
+        },
+        this);
 }
 
 void GuiManager::BtnInit() {
-    eng::Ref<GuiManager> self(this);
-    if (eng::Button* b = btnMStart.get())
-        b->onClick.add([self] {
-            if (GuiManager* g = self.get()) {
-                UiPanels::HidePanel(g->panelMission.get());
-                UiPanels::HidePanel(g->panelBg.get());
-                UiPanels::ShowPanel(g->panelStore.get());
-            }
+    // Every handler but the light's starts with the click sound.
+    wire(btnCamera, this, [](GuiManager& g) {
+        (void)g;
+        ClickSoundPlayer::Click();
+        if (eng::World::hasCurrent())
+            if (auto* cameras = eng::World::current().findComponent<CameraSwitcher>()) cameras->ChangeState();
+    });
+    wire(btnPause, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.OpenPauseMenu();
+    });
+    wire(btnPResume, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        if (g.panelBg) UiPanels::HidePanel(g.panelBg.get());
+        if (g.panelPause) UiPanels::HidePanel(g.panelPause.get());
+        g.PauseGame(false);
+    });
+    wire(btnPRestart, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.Leave("F", 0);
+    });
+    wire(btnPExit, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.Leave("D", 0);
+    });
+    wire(btnMStart, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        if (g.panelMission) UiPanels::HidePanel(g.panelMission.get());
+        if (g.panelBg) UiPanels::HidePanel(g.panelBg.get());
+        reveal(g.panelStore);
+    });
+    wire(btnStoreContinue, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.PauseGame(false);
+        if (g.panelStore) UiPanels::HidePanel(g.panelStore.get());
+    });
+    wire(btnMDGarage, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.Leave("D", 0);
+    });
+    // The delivery has already raised the level by one: a replay goes back to it.
+    wire(btnMDRestart, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.Leave("F", -1);
+    });
+    wire(btnMDContinue, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.Leave("F", 0);
+    });
+    wire(btnMFGarage, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.Leave("D", 0);
+    });
+    wire(btnMFRestart, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        g.Leave("F", 0);
+    });
+    wire(btnMFAds, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        eng::Ref<GuiManager> self(&g);
+        // The reward (no click sound) skips to the next level; it is dropped once the level is gone.
+        AdManager::ShowRewardedAd([self] {
+            if (GuiManager* gui = self.get()) gui->Leave("F", 1);
         });
-    if (eng::Button* b = btnStoreContinue.get())
-        b->onClick.add([self] {
-            if (GuiManager* g = self.get()) {
-                g->PauseGame(false);
-                UiPanels::HidePanel(g->panelStore.get());
-            }
-        });
-    if (eng::Button* b = btnLight.get())
-        b->onClick.add([] {
-            if (PlayerCar* truck = PlayerCar::playerCar()) truck->ShowLights();
-        });
+    });
+    wire(btnMap, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        reveal(g.panelMap);
+        if (MapView* map = MapView::mapScript()) map->Map();
+        g.PauseGame(true);
+    });
+    wire(btnMapX, this, [](GuiManager& g) {
+        ClickSoundPlayer::Click();
+        if (g.panelMap) UiPanels::HidePanel(g.panelMap.get());
+        if (MapView* map = MapView::mapScript()) map->MapX();
+        g.PauseGame(false);
+    });
+    wire(btnLight, this, [](GuiManager& g) {
+        (void)g;
+        if (PlayerCar* truck = PlayerCar::playerCar()) truck->ShowLights();
+    });
+}
+
+void GuiManager::OpenPauseMenu() {
+    reveal(panelBg);
+    reveal(panelPause);
+    PauseGame(true);
+}
+
+void GuiManager::Leave(const std::string& scene, int32_t levelChange) {
+    if (leaving_) return;  // a second click during the loading screen changes nothing more
+    if (!eng::World::hasCurrent() || !eng::World::current().hasScene(scene)) {
+        SceneLoader::LoadLevel(scene);  // reports the missing scene; the level goes on as it was
+        return;
+    }
+    leaving_ = true;
+    if (levelChange != 0) SaveData::CLevel(SaveData::CLevel() + levelChange);
+    SceneLoader::LoadLevel(scene);
 }
 
 std::string GuiManager::speedText(int32_t a) { return std::to_string(a) + " km/h"; }
@@ -105,6 +203,14 @@ std::string GuiManager::timeText(int32_t t) {
 std::string GuiManager::healthText(int32_t h) { return std::to_string(h) + "%"; }
 
 std::string GuiManager::cargoText(int32_t a, int32_t c) { return std::to_string(a) + " / " + std::to_string(c); }
+
+// A float as text the plain way: whole values without a decimal point, others with the
+// shortest fraction that reads back the same, no digit grouping.
+std::string GuiManager::moneyText(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::to_string(v);
+}
 
 void GuiManager::SetSpeed(int32_t a) {
     if (CarUI* hud = CarUI::carUI()) setText(hud->textSpeed, speedText(a));
@@ -139,7 +245,8 @@ void GuiManager::SetAMissionGUI(int32_t missionType) {
     if (missionType >= 0 && missionType <= 4) {
         if (static_cast<size_t>(missionType) < missionTypeGo.size())
             setActive(missionTypeGo[static_cast<size_t>(missionType)], true);
-        setText(missionAStartText, GameLocalization::GetCL(kMissionTextId + missionType));
+        // The table marks line breaks with "^", as on every localized caption.
+        setText(missionAStartText, LocalizationText::withLineBreaks(GameLocalization::GetCL(kMissionTextId + missionType)));
     }
     setText(labelLevel, GameLocalization::GetCL(kLevelTextId) + " " + std::to_string(GameManager::cMission + 1));
     PauseGame(true);
@@ -147,12 +254,11 @@ void GuiManager::SetAMissionGUI(int32_t missionType) {
     setActive(panelMission, true);
 }
 
-void GuiManager::applyPausedScale() { world().time().scale = kPausedTimeScale; }
-
 void GuiManager::PauseGame(bool a) {
     SetPlayerMoney();
     MobileButtons* controls = MobileButtons::myMobileButtons();
     const bool wheelControls = SaveData::CControls() == 1;
+    paused_ = a;
     if (a) {
         aus.clear();
         for (eng::AudioSource* source : world().findComponents<eng::AudioSource>())
@@ -160,11 +266,12 @@ void GuiManager::PauseGame(bool a) {
                 aus.emplace_back(source);
                 source->mute = true;
             }
-        // The slow-down comes a little later; a resume before then drops it.
+        // The slow-down comes a little later; a resume before then drops it (the serial).
         const uint64_t serial = ++pauseSerial_;
         eng::Ref<GuiManager> self(this);
         eng::tween::delayedCall(&gameObject(), kPauseDelay, [self, serial] {
-            if (GuiManager* g = self.get(); g && g->pauseSerial_ == serial) g->applyPausedScale();
+            if (GuiManager* g = self.get(); g && g->paused_ && g->pauseSerial_ == serial)
+                g->world().time().scale = kPausedTimeScale;
         });
         if (wheelControls && controls) setActive(controls->steeringWheel, false);
         if (panelCar) UiPanels::HidePanel(panelCar.get());
@@ -174,19 +281,23 @@ void GuiManager::PauseGame(bool a) {
         for (const auto& source : aus)
             if (eng::AudioSource* s = source.get()) s->mute = false;
         world().time().scale = 1;
-        // A fade-out still running from the pause would hide the panel again when it ends.
-        if (eng::GameObject* car = panelCar.get()) {
-            eng::tween::cancel(car);
-            UiPanels::ShowPanel(car);
-        }
+        reveal(panelCar);
     }
 }
 
 void GuiManager::SetPlayerMoney() {
     const auto money = static_cast<float>(SaveData::PlayerMoney());
+    // A count still running gives way to the new one, which goes on from the value shown, so
+    // that a count to the same value cannot hide a count-up that is still under way.
+    const float from = moneyCount_.running() ? shownMoney_ : cMoney;
+    moneyCount_.cancel();
+    shownMoney_ = from;
     eng::Ref<eng::Text> label = labelPlayerMoney;
-    eng::tween::value(&gameObject(), cMoney, money, 1.0f).realTime().onUpdate([label](float v) {
-        if (eng::Text* t = label.get()) t->text = floatText(v);
+    eng::Ref<GuiManager> self(this);
+    moneyCount_ = eng::tween::value(&gameObject(), from, money, kMoneyCount).realTime();
+    moneyCount_.onUpdate([label, self](float v) {
+        if (GuiManager* g = self.get()) g->shownMoney_ = v;
+        if (eng::Text* t = label.get()) t->text = moneyText(v);
     });
     cMoney = money;
 }
@@ -198,23 +309,40 @@ void GuiManager::SetDoneMission(int32_t a) {
         const eng::Color first = mdStarsList.front()->color;
         for (size_t k = 0; k < mdStarsList.size() && k < 3; ++k) {
             eng::Image* star = mdStarsList[k].get();
-            if (!star || a <= static_cast<int32_t>(k)) continue;
+            // Star 1 always, star 2 for more than one star, star 3 for more than two.
+            if (!star || (k > 0 && a <= static_cast<int32_t>(k))) continue;
             const float d = kStarDelays[k];
-            eng::tween::color(star, {first.r, first.g, first.b, 1}, kStarFade).delay(d).realTime();
             eng::GameObject* o = &star->gameObject();
+            UiPanels::SetColor(o, {first.r, first.g, first.b, 1}, kStarFade, d);
             const eng::Vec3 own = o->transform().localScale();
-            eng::tween::scale(o, own, own * kStarPopScale, kStarPop).delay(d).realTime().pingPong(1);
+            eng::tween::scale(o, own, eng::Vec3(kStarPopScale), kStarPop).delay(d).realTime().pingPong(1);
         }
     }
-    if (panelMissionDone) UiPanels::ShowPanel(panelMissionDone.get());
-    if (panelBg) UiPanels::ShowPanel(panelBg.get());
+    reveal(panelMissionDone);
+    reveal(panelBg);
+    if (auto* cameras = world().findComponent<CameraSwitcher>()) cameras->ShowConfetti();
 }
 
 void GuiManager::SetFMission() {
     shownFailure = true;
     PauseGame(true);
-    if (panelMissionF) UiPanels::ShowPanel(panelMissionF.get());
-    if (panelBg) UiPanels::ShowPanel(panelBg.get());
+    reveal(panelMissionF);
+    reveal(panelBg);
+}
+
+void GuiManager::ShowBubble() {
+    if (bubbleTextIdList.empty()) return;  // no hints: nothing shown, the text unchanged
+    const int i = world().random().range(0, static_cast<int>(bubbleTextIdList.size()));
+    setText(bubbleText, LocalizationText::withLineBreaks(GameLocalization::GetCL(bubbleTextIdList[static_cast<size_t>(i)])));
+    eng::GameObject* bubble = bubbleGo.get();
+    if (!bubble) return;
+    // A new hint gets its full time: the earlier hide (pending or fading) is dropped.
+    bubbleHide_.cancel();
+    reveal(bubbleGo);
+    eng::Ref<eng::GameObject> target(bubble);
+    bubbleHide_ = eng::tween::delayedCall(&gameObject(), kBubbleTime, [target] {
+        if (eng::GameObject* b = target.get()) UiPanels::HidePanel(b);
+    });
 }
 
 void GuiManager::describe(eng::TypeBuilder<GuiManager>& t) {
@@ -255,6 +383,7 @@ void GuiManager::describe(eng::TypeBuilder<GuiManager>& t) {
     t.field("aus", &GuiManager::aus);
     t.field("shownStars", &GuiManager::shownStars);
     t.field("shownFailure", &GuiManager::shownFailure);
+    t.readOnly("paused", [](const GuiManager& g) { return g.paused(); });
     t.method("SetSpeed", &GuiManager::SetSpeed);
     t.method("SetTimer", static_cast<void (GuiManager::*)(bool)>(&GuiManager::SetTimer));
     t.method("SetTimer", static_cast<void (GuiManager::*)(int32_t)>(&GuiManager::SetTimer));
@@ -267,6 +396,7 @@ void GuiManager::describe(eng::TypeBuilder<GuiManager>& t) {
     t.method("SetPlayerMoney", &GuiManager::SetPlayerMoney);
     t.method("SetDoneMission", &GuiManager::SetDoneMission);
     t.method("SetFMission", &GuiManager::SetFMission);
+    t.method("ShowBubble", &GuiManager::ShowBubble);
 }
 
 }  // namespace lc

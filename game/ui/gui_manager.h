@@ -1,13 +1,16 @@
 #pragma once
-// The driving level's screen controller: writes the mission's state into the truck HUD, runs
-// the mission start (paused behind the mission panel), pauses and resumes the level, and keeps
-// the money label. The result screens build on the same class.
+// The driving level's screen controller: wires the buttons of the level's screens, writes the
+// mission's state into the truck HUD, runs the mission start (paused behind the mission panel,
+// then the boosters panel), pauses and resumes the level for every panel that covers the drive,
+// keeps the money label, and runs the pause menu, the result screens and the hint bubbles.
+// Going to the background while driving opens the pause menu.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/tween/tween_handle.h"
 
 namespace eng { class AudioSource; class Button; class GameObject; class Image; class Text; }
 
@@ -25,6 +28,18 @@ public:
     static constexpr float kPausedTimeScale = 0.0001f;
     // Game seconds between a pause request and the slow-down.
     static constexpr float kPauseDelay = 0.15f;
+    // Real seconds of a money count.
+    static constexpr float kMoneyCount = 1.0f;
+    // Game seconds a hint bubble stays up.
+    static constexpr float kBubbleTime = 3.25f;
+    // Real seconds after the done panel opens at which stars 1, 2 and 3 light.
+    static constexpr float kStarDelays[3] = {0.5f, 1.0f, 1.5f};
+    static constexpr float kStarFade = 0.15f;     // s to full opacity
+    static constexpr float kStarPop = 0.3f;       // s of each half of the pop
+    static constexpr float kStarPopScale = 1.25f;
+    // Localization ids of the mission descriptions (121 + kind) and of the level label.
+    static constexpr int32_t kMissionTextId = 121;
+    static constexpr int32_t kLevelTextId = 150;
 
     eng::Ref<eng::Button> btnCamera, btnPause, btnPExit, btnPRestart, btnPResume, btnMStart, btnStoreContinue,
         btnMDGarage, btnMDRestart, btnMDContinue, btnMFGarage, btnMFRestart, btnMFAds, btnMap, btnMapX, btnLight;
@@ -35,8 +50,8 @@ public:
     std::vector<eng::Ref<eng::Image>> mdStarsList;         // the three stars of the done panel
     eng::Ref<eng::GameObject> bubbleGo;
     eng::Ref<eng::Text> bubbleText;
-    std::vector<int32_t> bubbleTextIdList;
-    float cMoney = 0;                           // what the money label last counted to
+    std::vector<int32_t> bubbleTextIdList;                 // localization ids of the hints
+    float cMoney = 0;                             // what the money label last counted to
     std::vector<eng::Ref<eng::AudioSource>> aus;  // sources muted by the last pause
 
     // HUD setters (the truck HUD's texts and sub-panels), values written unchanged.
@@ -48,21 +63,32 @@ public:
     void SetCargo(bool a);
     void SetCargo(int32_t a, int32_t c);
 
+    // The mission panel at level start: emblem, description and level label; pauses.
     void SetAMissionGUI(int32_t missionType);
+    // true: mute what plays, slow the level 0.15 s later, hide the driving panel; false: undo.
     void PauseGame(bool a);
+    // Counts the money label to the saved money over 1 s of real time.
     void SetPlayerMoney();
+    // The mission-done screen with `a` (1..3) stars lit one after another.
     void SetDoneMission(int32_t a);
+    // The mission-failed screen.
     void SetFMission();
+    // A random hint for 3.25 s of game time.
+    void ShowBubble();
+
+    // True between a pause request and the next resume.
+    bool paused() const { return paused_; }
 
     // Last star result shown and whether the failure screen was asked for.
     int32_t shownStars = 0;
     bool shownFailure = false;
 
-    // Text forms of the HUD readouts.
+    // Text forms of the HUD readouts and of the money label.
     static std::string speedText(int32_t a);
     static std::string timeText(int32_t t);
     static std::string healthText(int32_t h);
     static std::string cargoText(int32_t a, int32_t c);
+    static std::string moneyText(float v);
 
     void onCreate() override;
     void onStart() override;
@@ -70,8 +96,17 @@ public:
 
 private:
     void BtnInit();
-    void applyPausedScale();
-    uint64_t pauseSerial_ = 0;  // a resume drops the slow-down of an earlier pause
+    // The pause menu, as the pause button and going to the background open it.
+    void OpenPauseMenu();
+    // Leaves the level through the scene loader; later requests of this level are ignored.
+    void Leave(const std::string& scene, int32_t levelChange);
+
+    uint64_t pauseSerial_ = 0;   // a resume drops the slow-down of an earlier pause
+    bool paused_ = false;
+    bool leaving_ = false;       // a scene change has been asked for
+    float shownMoney_ = 0;       // what the money label shows now
+    eng::TweenHandle moneyCount_;
+    eng::TweenHandle bubbleHide_;
 };
 
 }  // namespace lc

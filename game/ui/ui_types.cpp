@@ -1,11 +1,13 @@
 #include "engine/inspector/type_builder.h"
 #include "game/game_setup.h"
+#include "game/ui/anim.h"
 #include "game/ui/car_ui.h"
 #include "game/ui/gui_manager.h"
 
 namespace lc {
 
 void registerUiTypes() {
+    eng::registerType<Anim>("Anim");
     eng::registerType<CarUI>("CarUI");
     eng::registerType<GuiManager>("GuiManager");
 }

@@ -19,6 +19,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
+#include "game/shell/game_localization.h"
 #include "game/game_setup.h"
 #include "game/missions/destination_point.h"
 #include "game/missions/game_manager.h"
@@ -63,6 +64,9 @@ protected:
         eng::prefs().deleteAll();
         GameManager::cMission = 0;
         Mission::setCMission(nullptr);
+        // English, already chosen: the first text look-up must not save a language of its own.
+        GameLocalization::reset();
+        GameLocalization::cgl = 0;
         eng::log::setSink([this](eng::log::Level level, const std::string& line) {
             if (level == eng::log::Level::Error) errors.push_back(line);
         });
