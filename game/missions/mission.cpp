@@ -13,6 +13,7 @@
 #include "game/shell/save_data.h"
 #include "game/truck/player_car.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/mini_map_marker.h"
 
 namespace lc {
 
@@ -85,6 +86,7 @@ void Mission::StartMission() {
     if (gui) gui->SetCargo(cargoItemCount, startCargoItemCount);
     SetCargoDamage(0);
     if (gui) gui->SetAMissionGUI(static_cast<int32_t>(missionType));
+    if (auto* marker = world().findComponent<MiniMapMarker>(true)) marker->SetMarker();
 }
 
 void Mission::StartTimer() {
