@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bullet_world.h"
+#include "bench/circling_traffic.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -21,30 +22,23 @@
 
 namespace {
 
+using bench::carAt;
+using bench::carTurn;
+using bench::kCarSize;
+using bench::kCars;
+
 constexpr int kTiles = 12;
 constexpr float kTile = 20;
 constexpr int kStaticBoxes = 24;
-constexpr int kCars = 40;
 constexpr int kCargo = 10;
 constexpr float kStep = 0.02f;
 constexpr int kSettleSteps = 100;
 
-const eng::Vec3 kCarSize{2, 1.5f, 4.5f};
 const eng::Vec3 kBedSize{2.5f, 0.4f, 6};
 const eng::Vec3 kCargoSize{0.6f, 0.6f, 0.6f};
 
 eng::Vec3 tileAt(int x, int z) { return {(x - kTiles / 2 + 0.5f) * kTile, -0.5f, (z - kTiles / 2 + 0.5f) * kTile}; }
 eng::Vec3 staticBoxAt(int i) { return {-90.0f + (i % 6) * 36, 1.5f, -70.0f + (i / 6) * 45}; }
-// Each car drives a circle of 6 m radius round its own centre at 8 m/s.
-eng::Vec3 carCentre(int i) { return {-100.0f + (i % 8) * 26, 0, 40.0f + (i / 8) * 18}; }
-eng::Vec3 carAt(int i, double t) {
-    const double a = t * 8 / 6 + i;
-    return carCentre(i) + eng::Vec3(float(6 * std::cos(a)), 0.76f, float(6 * std::sin(a)));
-}
-eng::Quat carTurn(int i, double t) {
-    const double a = t * 8 / 6 + i;
-    return eng::math::lookRotation({float(-std::sin(a)), 0, float(std::cos(a))});
-}
 eng::Vec3 cargoAt(int i) { return {-0.6f + (i % 2) * 1.2f, 0.95f + 0.65f * (i / 6), -2.4f + (i % 5) * 1.2f}; }
 // The bed rocks along z, braking and speeding up as a truck would.
 float bedSpeed(double t) { return float(3 * std::sin(t * 1.5)); }

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bullet_world.h"
+#include "bench/circling_traffic.h"
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
@@ -27,13 +28,16 @@
 
 namespace {
 
+using bench::carAt;
+using bench::carTurn;
+using bench::kCarSize;
+using bench::kCars;
+
 constexpr int kStaticBoxes = 50;
-constexpr int kCars = 40;
 constexpr int kCargo = 10;
 constexpr float kStep = 0.02f;
 constexpr int kSettleSteps = 100;
 
-const eng::Vec3 kCarSize{2, 1.5f, 4.5f};
 const eng::Vec3 kBodySize{2.5f, 1, 7};
 const eng::Vec3 kCargoSize{0.6f, 0.6f, 0.6f};
 const eng::Vec3 kTruckStart{0, 1.4f, -60};
@@ -46,15 +50,6 @@ constexpr float kThrottle = 0.3f, kSteer = 0.25f;
 constexpr float kTopSpeed = 30;  // km/h for the circling truck
 
 eng::Vec3 staticBoxAt(int i) { return {-150.0f + (i % 10) * 10, 1.5f, -100.0f + (i / 10) * 20}; }
-eng::Vec3 carCentre(int i) { return {-100.0f + (i % 8) * 26, 0, 40.0f + (i / 8) * 18}; }
-eng::Vec3 carAt(int i, double t) {
-    const double a = t * 8 / 6 + i;
-    return carCentre(i) + eng::Vec3(float(6 * std::cos(a)), 0.76f, float(6 * std::sin(a)));
-}
-eng::Quat carTurn(int i, double t) {
-    const double a = t * 8 / 6 + i;
-    return eng::math::lookRotation({float(-std::sin(a)), 0, float(std::cos(a))});
-}
 // On the bed, in the truck's axes.
 eng::Vec3 cargoAt(int i) { return {-0.5f + (i % 2) * 1.0f, 0.81f, 2.6f - (i / 2) * 1.1f}; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/content_library.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -406,12 +407,6 @@ TEST_F(TrafficTest, AGarageCarDrivesItsCircuitAloneAndJumpsBackToTheStart) {
     EXPECT_NEAR(math::distance(o->transform().position(), path->child(0)->transform().position()), 0, 1e-3f);
     EXPECT_TRUE(errors.empty());
 }
-
-}  // namespace
-
-#include "engine/content/content_library.h"
-
-namespace {
 
 // The level's traffic templates: each is a traffic car with a "CarAI" collider, a culler on a
 // direct child and spinning wheels, and it drives a circuit and gets recoloured from the pool.
