@@ -366,7 +366,7 @@ def add_map(objects):
 
 
 # ---- the world, the main camera and the traffic (the lead's section) ----
-TRAFFIC_CARS = ["TrafficSedan", "TrafficHatchback", "TrafficVan", "TrafficBus"]
+TRAFFIC_CARS = ["CarSedan", "CarHatchback", "CarVan", "CarBus"]
 
 
 def main_camera(start):

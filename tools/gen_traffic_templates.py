@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the traffic car templates (content/templates/Traffic*.json).
+"""Writes the traffic car templates (content/templates/Car*.json).
 
 Each car: a box body tagged "CarAI" with its collider and rigid body on the root (origin on the
 road), a recoloured body mesh, a cabin, windows, lights, and wheel pivots that spin about their
@@ -10,10 +10,10 @@ import os
 
 CARS = {
     # name: (width, body height, length, cabin height, cabin length, cabin offset z, wheel radius, ground clearance)
-    "TrafficSedan": (1.8, 0.65, 4.4, 0.55, 2.2, -0.2, 0.33, 0.22),
-    "TrafficHatchback": (1.7, 0.7, 3.8, 0.6, 2.0, -0.45, 0.31, 0.2),
-    "TrafficVan": (2.0, 1.7, 5.0, 0.0, 0.0, 0.0, 0.36, 0.25),
-    "TrafficBus": (2.5, 2.6, 11.0, 0.0, 0.0, 0.0, 0.5, 0.3),
+    "CarSedan": (1.8, 0.65, 4.4, 0.55, 2.2, -0.2, 0.33, 0.22),
+    "CarHatchback": (1.7, 0.7, 3.8, 0.6, 2.0, -0.45, 0.31, 0.2),
+    "CarVan": (2.0, 1.7, 5.0, 0.0, 0.0, 0.0, 0.36, 0.25),
+    "CarBus": (2.5, 2.6, 11.0, 0.0, 0.0, 0.0, 0.5, 0.3),
 }
 
 DARK = [0.12, 0.12, 0.14, 1]

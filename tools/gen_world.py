@@ -365,8 +365,8 @@ def build_scenery(reserved):
         s = RNG.uniform(0.8, 1.4)
         crown = RNG.choice(["cone", "sphere"])
         green = [0.18 + RNG.uniform(0, 0.12), 0.42 + RNG.uniform(0, 0.15), 0.18, 1]
-        trees.append({"name": "Tree %d" % nt, "position": r3([x, 0, z]), "children": [
-            mesh("Trunk", "cylinder", [0, 1.5 * s, 0], [0.5 * s, 3 * s, 0.5 * s], [0.4, 0.28, 0.18, 1], collider=True),
+        trees.append({"name": "Wood %d" % nt, "position": r3([x, 0, z]), "children": [
+            mesh("Stem", "cylinder", [0, 1.5 * s, 0], [0.5 * s, 3 * s, 0.5 * s], [0.4, 0.28, 0.18, 1], collider=True),
             mesh("Crown", crown, [0, (3 + 2) * s, 0], [3.6 * s, 5 * s if crown == "cone" else 4 * s, 3.6 * s], green),
         ]})
         taken.append((x, z, 2))
@@ -480,11 +480,11 @@ def main():
             group("Road lines", lines),
             group("Hill and bridge", build_bridge_and_hill()),
             group("Buildings", buildings),
-            group("Trees", trees),
+            group("Woods", trees),
             group("Fences", fences),
             group("Parked trailers", parked),
             group("Depots", depots),
-            group("Traffic", circuits()),
+            group("Circuits", circuits()),
         ],
     }
     with open(os.path.join("content", "templates", "World.json"), "w") as f:

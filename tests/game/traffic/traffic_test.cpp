@@ -142,23 +142,24 @@ TEST_F(TrafficTest, ProbeHaltsTheCarInFrontOfTheTruckAndItDrivesOnAtSevenOnceCle
     TrafficCar* car = carOn(path, 0);
     run(2);
     const float z = car->transform().position().z;
-    // The truck's body, named like every truck object, 4 m ahead.
-    GameObject* truck = obstacle("Truck Body", "TruckBody", {0, 1.5f, z + 4 + 2});
+    // The truck's body, named as on the level's trucks, 4 m ahead.
+    GameObject* truck = obstacle("Body", "TruckBody", {0, 1.5f, z + 4 + 2});
     run(0.3f);
     EXPECT_EQ(car->moveSpeed, 0);
-    EXPECT_TRUE(car->startStopAI) << "a probe that meets a truck object starts the stop routine";
+    EXPECT_FALSE(car->startStopAI) << "a halt, not the long stop";
     ASSERT_TRUE(car->ad);
-    EXPECT_EQ(car->ad->name(), "Truck Body");
+    EXPECT_EQ(car->ad->name(), "Body");
     run(1);
     const float stoppedAt = car->transform().position().z;
     EXPECT_LT(stoppedAt, truck->transform().position().z - 1.9f);
+    run(2);
+    EXPECT_NEAR(car->transform().position().z, stoppedAt, 0.01f) << "it stands while the truck is there";
 
     truck->setActive(false);
-    run(9.5f);
-    EXPECT_EQ(car->moveSpeed, 0) << "no probe while the stop routine waits";
-    run(11);  // the wait (10..20 s) is over and the road is clear
+    run(0.3f);  // the next probe finds the road clear
     EXPECT_FALSE(car->startStopAI);
     EXPECT_FLOAT_EQ(car->moveSpeed, 7);
+    run(1);
     EXPECT_GT(car->transform().position().z, stoppedAt + 1);
 }
 
@@ -413,7 +414,7 @@ TEST_F(TrafficTest, AGarageCarDrivesItsCircuitAloneAndJumpsBackToTheStart) {
 TEST_F(TrafficTest, EveryTrafficTemplateDrivesAndIsRecoloured) {
     eng::content().setRoot(std::string(LC_SOURCE_DIR) + "/content");
     eng::content().install(world);
-    for (const char* name : {"TrafficSedan", "TrafficHatchback", "TrafficVan", "TrafficBus"}) {
+    for (const char* name : {"CarSedan", "CarHatchback", "CarVan", "CarBus"}) {
         SCOPED_TRACE(name);
         PrefabRef prefab = eng::content().prefab(name);
         ASSERT_TRUE(prefab);

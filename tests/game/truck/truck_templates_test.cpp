@@ -2,6 +2,7 @@
 // rely on is there, and a short gentle drive keeps the truck upright and the cargo on the bed.
 #include <set>
 
+#include "engine/audio/audio_source.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/missions/cargo_item.h"
 #include "truck_fixture.h"
@@ -101,6 +102,46 @@ TEST_F(TruckTemplateTest, EachTruckDrivesGentlyWithEachLoadAndKeepsItOn) {
             EXPECT_FALSE(mission->doneMission);
             CarInput::x = CarInput::y = CarInput::h = 0;
         }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The engine runs from the moment the truck is there and its note rises with the revs; a hit
+// of a wall plays the crash.
+TEST_F(TruckTemplateTest, EveryTruckSoundsItsEngineAndItsCrash) {
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("Truck" + std::to_string(i));
+        world.registerScene("Yard", [](eng::World&) {});
+        ASSERT_TRUE(world.loadSceneNow("Yard"));
+        ground();
+        staticBox("Wall", {0, 1.5f, 30}, {12, 3, 1});
+        GameObject* t = truck(i, {0, i == 4 ? 2.0f : 1.0f, 0});
+        ASSERT_NE(t, nullptr);
+        auto* vc = t->getComponent<eng::TruckController>();
+        eng::AudioSource* engine = vc->engineSound.get();
+        eng::AudioSource* crash = vc->crashSound.get();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_NE(crash, nullptr);
+        ASSERT_TRUE(engine->clip && crash->clip);
+        EXPECT_NE(engine->clip, crash->clip);
+        EXPECT_TRUE(engine->gameObject().isDescendantOf(t));
+        run(1);
+        EXPECT_TRUE(engine->isPlaying());
+        EXPECT_TRUE(engine->loop);
+        EXPECT_FALSE(crash->isPlaying()) << "no crash while it stands";
+        const float idle = engine->pitch;
+        CarInput::y = 1;
+        bool crashed = false;
+        float revving = idle;
+        for (int frame = 0; frame < 600 && !crashed; ++frame) {
+            world.frame(0.02f);
+            revving = std::max(revving, engine->pitch);
+            crashed = crash->isPlaying();
+        }
+        CarInput::y = 0;
+        EXPECT_TRUE(crashed) << "the wall hit is heard";
+        EXPECT_GT(revving, idle + 0.2f) << "the engine note rises with the revs";
+        EXPECT_TRUE(engine->isPlaying());
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
