@@ -33,6 +33,13 @@ void GameManager::onDestroy() {
 void GameManager::onStart() {
     eng::World& w = world();
     cMission = SaveData::CLevel();
+    if (cMission < 0) {
+        // Levels count from 0. The save is set to 0 as well, so that everything after the
+        // start (destination, budget, best result, the next level) goes as for level 0.
+        eng::log::error("GameManager: saved level ", cMission, " is below 0; level 0 is played");
+        cMission = 0;
+        SaveData::CLevel(0);
+    }
 
     // The garage data holder publishes the paint colours; an absent template is skipped.
     if (garageSettings) w.instantiate(*garageSettings);

@@ -155,21 +155,21 @@ void Mission::DoneMission() {
     if (doneMission) return;  // a mission ends once
     PreDoneMission();
     SetMissionMoney();
-    SaveData::CLevel(SaveData::CLevel() + 1);
+    SaveData::CLevel(SaveData::SaturatedSum(SaveData::CLevel(), 1));
     const int32_t level = GameManager::cMission;
     const int32_t prev = SaveData::GetMissionStars(level);
     if (missionMoney > prev) {
         SaveData::SetMissionStars(level, missionMoney);
-        SaveData::PlayerMoney(SaveData::PlayerMoney() + (missionMoney - prev));
+        SaveData::PlayerMoney(SaveData::SaturatedSum(SaveData::PlayerMoney(), int64_t{missionMoney} - prev));
     }
     if (GuiManager* gui = GuiManager::myGuiManager()) {
         gui->SetDoneMission(missionMoney);
         gui->SetPlayerMoney();
     }
-    SaveData::doneMissions(SaveData::doneMissions() + 1);
+    SaveData::doneMissions(SaveData::SaturatedSum(SaveData::doneMissions(), 1));
     SaveData::SaveMissionType(static_cast<int32_t>(missionType));
     playOnce(&GameManager::winSound);
-    SaveData::Scores(SaveData::Scores() + missionMoney);
+    SaveData::Scores(SaveData::SaturatedSum(SaveData::Scores(), missionMoney));
 }
 
 void Mission::describe(eng::TypeBuilder<Mission>& t) {

@@ -55,8 +55,7 @@ void LevelMusic::LevelMusicCheck() {
     c = c + 1 > cml ? 0 : c + 1;
     const MusicStruct& track = levelMusicClips[static_cast<size_t>(c)];
     source->clip = track.audioClip;
-    // Each track plays at its own factor (the player's setting x the track's level).
-    source->volume = volumeOf(c);
+    // The volume stays what the start set from the drawn entry, for every track.
     if (source->clip) source->play();
 }
 

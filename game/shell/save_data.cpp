@@ -1,5 +1,8 @@
 #include "game/shell/save_data.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/input/device.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/prefs/prefs.h"
@@ -44,9 +47,12 @@ void SaveData::CLanguage(int32_t v) {
 }
 
 int32_t SaveData::languageFor(const std::string& systemLanguage) {
-    if (systemLanguage == "Russian" || systemLanguage == "Ukrainian") return 1;
-    if (systemLanguage == "English") return 0;
-    return 2;
+    return GameLocalization::languageFor(systemLanguage);
+}
+
+int32_t SaveData::SaturatedSum(int32_t a, int64_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + std::clamp<int64_t>(b, INT32_MIN, INT32_MAX);
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 int32_t SaveData::GetLocalization() {

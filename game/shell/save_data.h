@@ -62,9 +62,12 @@ public:
     // Upgrade level of a truck's upgrade: always 3.
     static int32_t GetCU(int32_t car, int32_t u);
 
-    // Language index derived from an engine language name (Russian/Ukrainian 1, English 0,
-    // anything else 2).
+    // Language index derived from an engine language name: the localization's own derivation,
+    // so that a new game keeps the language on screen.
     static int32_t languageFor(const std::string& systemLanguage);
+
+    // a + b held to the 32-bit range: a saved sum at the limit stays there instead of wrapping.
+    static int32_t SaturatedSum(int32_t a, int64_t b);
 };
 
 }  // namespace lc

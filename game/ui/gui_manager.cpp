@@ -188,7 +188,7 @@ void GuiManager::Leave(const std::string& scene, int32_t levelChange) {
         return;
     }
     leaving_ = true;
-    if (levelChange != 0) SaveData::CLevel(SaveData::CLevel() + levelChange);
+    if (levelChange != 0) SaveData::CLevel(SaveData::SaturatedSum(SaveData::CLevel(), levelChange));
     SceneLoader::LoadLevel(scene);
 }
 
@@ -248,7 +248,7 @@ void GuiManager::SetAMissionGUI(int32_t missionType) {
         // The table marks line breaks with "^", as on every localized caption.
         setText(missionAStartText, LocalizationText::withLineBreaks(GameLocalization::GetCL(kMissionTextId + missionType)));
     }
-    setText(labelLevel, GameLocalization::GetCL(kLevelTextId) + " " + std::to_string(GameManager::cMission + 1));
+    setText(labelLevel, GameLocalization::GetCL(kLevelTextId) + " " + std::to_string(SaveData::SaturatedSum(GameManager::cMission, 1)));
     PauseGame(true);
     setActive(panelBg, true);
     setActive(panelMission, true);
@@ -336,11 +336,11 @@ void GuiManager::ShowBubble() {
     setText(bubbleText, LocalizationText::withLineBreaks(GameLocalization::GetCL(bubbleTextIdList[static_cast<size_t>(i)])));
     eng::GameObject* bubble = bubbleGo.get();
     if (!bubble) return;
-    // A new hint gets its full time: the earlier hide (pending or fading) is dropped.
-    bubbleHide_.cancel();
     reveal(bubbleGo);
+    // Every call schedules its own hide and none is dropped: a second hint within the time
+    // is hidden when the first one's time is up.
     eng::Ref<eng::GameObject> target(bubble);
-    bubbleHide_ = eng::tween::delayedCall(&gameObject(), kBubbleTime, [target] {
+    eng::tween::delayedCall(&gameObject(), kBubbleTime, [target] {
         if (eng::GameObject* b = target.get()) UiPanels::HidePanel(b);
     });
 }

@@ -106,7 +106,6 @@ private:
     bool leaving_ = false;       // a scene change has been asked for
     float shownMoney_ = 0;       // what the money label shows now
     eng::TweenHandle moneyCount_;
-    eng::TweenHandle bubbleHide_;
 };
 
 }  // namespace lc

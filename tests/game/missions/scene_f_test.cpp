@@ -1,9 +1,14 @@
 // The driving scene "F" as content: its layout, and the level start it performs.
+#include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "engine/content/content_library.h"
 #include "engine/core/transform.h"
+#include "engine/services/mobile_services.h"
+#include "engine/ui/button.h"
 #include "game/shell/save_data.h"
+#include "game/ui/gui_manager.h"
 #include "game/truck/player_car.h"
 #include "game_fixture.h"
 
@@ -118,6 +123,96 @@ TEST_F(SceneFTest, ASavedTruckChoiceOutsideTheListDrivesTheFirstTruck) {
     ASSERT_NE(PlayerCar::playerCar(), nullptr);
     EXPECT_EQ(PlayerCar::playerCar()->gameObject().name(), "Truck 0");
     EXPECT_FALSE(errors.empty());
+}
+
+// What a level start made of the saved state: the mission, its destination and budget, and
+// the level label.
+struct LevelStart {
+    std::string mission, destination, label;
+    int32_t budget = 0, health = 0, cargo = 0;
+};
+
+TEST_F(SceneFTest, ANegativeSavedLevelPlaysAsLevelZeroThroughout) {
+    auto start = [&](int32_t saved) {
+        eng::prefs().deleteAll();
+        SaveData::CLevel(saved);
+        load();
+        world.frame(1.0f / 60);
+        LevelStart s;
+        Mission* m = Mission::cMission();
+        if (!m) return s;
+        s.mission = m->gameObject().name();
+        s.destination = m->destinationPoint ? m->destinationPoint->name() : "";
+        s.budget = m->startMissionTime;
+        s.health = m->startCargoHealth;
+        s.cargo = m->startCargoItemCount;
+        s.label = hudText(GuiManager::myGuiManager()->labelLevel);
+        return s;
+    };
+    const LevelStart zero = start(0);
+    ASSERT_FALSE(zero.mission.empty());
+    for (int32_t saved : {-1, -3, -4, INT32_MIN}) {
+        SCOPED_TRACE(saved);
+        errors.clear();
+        const LevelStart s = start(saved);
+        EXPECT_EQ(GameManager::cMission, 0);
+        EXPECT_EQ(s.mission, zero.mission);
+        EXPECT_EQ(s.destination, zero.destination);
+        EXPECT_EQ(s.budget, zero.budget);
+        EXPECT_EQ(s.health, zero.health);
+        EXPECT_EQ(s.cargo, zero.cargo);
+        EXPECT_EQ(s.label, zero.label);
+        EXPECT_EQ(errors.size(), 1u) << "one line names the bad save";
+        // A delivery stores level 0's best result and leads on to level 1.
+        Mission::cMission()->DoneMission();
+        EXPECT_EQ(SaveData::CLevel(), 1);
+        EXPECT_GT(SaveData::GetMissionStars(0), 0);
+        EXPECT_FALSE(eng::prefs().hasKey("mission" + std::to_string(saved)));
+        EXPECT_GT(SaveData::PlayerMoney(), 0);
+        world.time().scale = 1;
+    }
+}
+
+// Saved sums and the level shown stay at the 32-bit limit instead of wrapping to negative.
+TEST_F(SceneFTest, SavedSumsAndTheLevelShownStopAtTheLimit) {
+    constexpr int32_t kMax = INT32_MAX;
+    struct Case {
+        const char* key;
+        int32_t before, after;  // saved before and after a first delivery (paying 1 to 3)
+    };
+    const Case cases[] = {
+        {"playerMoney", kMax, kMax}, {"playerMoney", kMax - 1, kMax}, {"scores", kMax, kMax},
+        {"scores", kMax - 2, kMax},  {"doneMissions", kMax, kMax},    {"CLevel", kMax, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.before));
+        eng::prefs().deleteAll();
+        eng::prefs().setInt(c.key, c.before);
+        load();
+        world.frame(1.0f / 60);
+        Mission* m = Mission::cMission();
+        ASSERT_NE(m, nullptr);
+        if (std::string(c.key) == "CLevel")
+            EXPECT_EQ(hudText(GuiManager::myGuiManager()->labelLevel), "Level 2147483647");
+        m->DoneMission();
+        EXPECT_EQ(eng::prefs().getInt(c.key, 0), c.after);
+        EXPECT_GT(m->missionMoney, 0);
+        world.time().scale = 1;
+    }
+    // The failed screen's skip at the last level keeps it there.
+    eng::prefs().deleteAll();
+    SaveData::CLevel(kMax);
+    load();
+    world.frame(1.0f / 60);
+    ASSERT_NE(Mission::cMission(), nullptr);
+    Mission::cMission()->FMission();
+    eng::services().setReady(eng::AdNetwork::Primary, true);
+    ASSERT_TRUE(GuiManager::myGuiManager()->btnMFAds);
+    GuiManager::myGuiManager()->btnMFAds->click();
+    eng::services().finishAd();
+    EXPECT_EQ(SaveData::CLevel(), kMax);
+    eng::services().reset();
+    world.time().scale = 1;
 }
 
 TEST(SceneFContent, ABadLevelSettingNamesTheFileObjectAndField) {

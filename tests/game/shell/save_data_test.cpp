@@ -84,8 +84,9 @@ TEST_F(SaveDataTest, TheFirstLanguageReadDerivesStoresAndAppliesIt) {
         const char* system;
         int32_t language;
     };
-    for (const Case& c : {Case{"Ukrainian", 1}, Case{"Russian", 1}, Case{"English", 0}, Case{"French", 2},
-                          Case{"ChineseSimplified", 2}, Case{"Unknown", 2}}) {
+    // The localization's derivation: one table for both keys.
+    for (const Case& c : {Case{"Ukrainian", 0}, Case{"Russian", 1}, Case{"English", 0}, Case{"French", 0},
+                          Case{"ChineseSimplified", 2}, Case{"ChineseTraditional", 2}, Case{"Unknown", 0}}) {
         SCOPED_TRACE(c.system);
         eng::prefs().deleteAll();
         GameLocalization::cgl = 3;
@@ -95,8 +96,8 @@ TEST_F(SaveDataTest, TheFirstLanguageReadDerivesStoresAndAppliesIt) {
         EXPECT_EQ(GameLocalization::cgl, c.language);
     }
     // Once stored, the device no longer matters.
-    eng::device().systemLanguage = "English";
-    EXPECT_EQ(SaveData::GetLocalization(), 2);
+    eng::device().systemLanguage = "Russian";
+    EXPECT_EQ(SaveData::GetLocalization(), 0);
     SaveData::CLanguage(1);
     EXPECT_EQ(SaveData::CLanguage(), 1);
     EXPECT_EQ(GameLocalization::cgl, 1);
@@ -113,7 +114,7 @@ TEST_F(SaveDataTest, ANewGameKeepsLanguageControlsDifficultyAndMusicOnly) {
     eng::prefs().setInt("CGL", 1);
     SaveData::NewGame();
     const std::vector<std::pair<std::string, int32_t>> expected = {
-        {"cControls", 2}, {"cDifficulty", 1}, {"cLanguage", 2}, {"cMusic", 10}};
+        {"cControls", 2}, {"cDifficulty", 1}, {"cLanguage", 0}, {"cMusic", 10}};
     auto all = saved();
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, expected) << "defaults that were only read are written back too";
@@ -121,6 +122,32 @@ TEST_F(SaveDataTest, ANewGameKeepsLanguageControlsDifficultyAndMusicOnly) {
     EXPECT_EQ(SaveData::GetCarColor(1), 1);
     EXPECT_EQ(SaveData::CShadows(), 1);
     EXPECT_FALSE(eng::prefs().hasKey("CGL"));
+}
+
+// With the shipped table: whatever the device's language, the texts on screen before a new game
+// are the texts after it.
+TEST_F(SaveDataTest, ANewGameKeepsTheLanguageOnScreen) {
+    struct Case {
+        const char* system;
+        int32_t shown;
+    };
+    for (const Case& c : {Case{"French", 0}, Case{"Ukrainian", 0}, Case{"German", 0}, Case{"English", 0},
+                          Case{"Russian", 1}, Case{"ChineseTraditional", 2}}) {
+        SCOPED_TRACE(c.system);
+        eng::prefs().deleteAll();
+        GameLocalization::reset();
+        eng::device().systemLanguage = c.system;
+        const std::string before = GameLocalization::GetCL(150);  // the level label's word
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(GameLocalization::cgl, c.shown);
+        SaveData::NewGame();
+        EXPECT_EQ(GameLocalization::cgl, c.shown);
+        EXPECT_EQ(GameLocalization::GetCL(150), before);
+        EXPECT_EQ(eng::prefs().getInt("cLanguage", -1), c.shown);
+        // The next run derives the same language again.
+        GameLocalization::reset();
+        EXPECT_EQ(GameLocalization::GetCL(150), before);
+    }
 }
 
 TEST_F(SaveDataTest, ScenariosReachTheValuesByName) {

@@ -143,20 +143,24 @@ TEST_F(MusicTest, TheDrawCoversEveryEntry) {
     EXPECT_EQ(drawn, (std::set<int32_t>{0, 1, 2}));
 }
 
-TEST_F(MusicTest, VolumeFollowsTheMusicStepAndTheTrackPlaying) {
+TEST_F(MusicTest, VolumeFollowsTheMusicStepAndTheDrawnEntryForEveryTrack) {
     struct Case {
         int32_t step;
-        float factorOfTrack1;
+        float drawnFactor;  // entry 0 is drawn: factor 0.8
     };
-    for (const Case c : {Case{10, 0.5f}, Case{5, 0.25f}, Case{0, 0.0f}, Case{7, 0.35f}}) {
+    for (const Case c : {Case{10, 0.8f}, Case{5, 0.4f}, Case{0, 0.0f}, Case{7, 0.56f}}) {
         SCOPED_TRACE(c.step);
         SaveData::CMusic(c.step);
         LevelMusic* music = levelMusic();
         run(0.02f);
-        music->c = 0;  // the next track is entry 1 (factor 0.5)
-        run(0.2f);
-        ASSERT_EQ(playing(music), "test track 1");
-        EXPECT_NEAR(music->a->volume, c.factorOfTrack1, 1e-5);
+        music->c = 0;  // as if entry 0 had been drawn, at its volume
+        music->a->volume = music->volumeOf(0);
+        // Entries 1 (0.5), 2 (0.25) and 0 again all keep the drawn entry's volume.
+        for (const char* track : {"test track 1", "test track 2", "test track 0"}) {
+            for (int i = 0; i < 300 && playing(music) != track; ++i) run(0.02f);
+            ASSERT_EQ(playing(music), track);
+            EXPECT_NEAR(music->a->volume, c.drawnFactor, 1e-5);
+        }
         EXPECT_NEAR(music->volumeOf(2), c.step * 0.1f * 0.25f, 1e-5);
         world.destroyImmediate(&music->gameObject());
     }

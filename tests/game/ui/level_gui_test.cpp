@@ -317,7 +317,7 @@ TEST_F(LevelScreensTest, SkippingAFailedLevelNeedsAnAdWatchedToTheEnd) {
     EXPECT_EQ(oneShots(), sounds) << "the reward makes no click";
 }
 
-TEST_F(LevelScreensTest, AHintStaysUpForItsGameTimeAndANewOneGetsItsFullTime) {
+TEST_F(LevelScreensTest, AHintStaysUpForItsGameTimeAndTheFirstHideStillHidesASecondHint) {
     GuiManager* g = level();
     g->bubbleText->text = "before";
     g->ShowBubble();
@@ -337,10 +337,11 @@ TEST_F(LevelScreensTest, AHintStaysUpForItsGameTimeAndANewOneGetsItsFullTime) {
     world.time().scale = 1;
     run(2);
     g->ShowBubble();  // about 2 s after the first
-    run(2);
-    EXPECT_TRUE(g->bubbleGo->activeSelf()) << "the first hint's hide is dropped";
-    run(1.8f);
-    EXPECT_FALSE(g->bubbleGo->activeSelf());
+    EXPECT_TRUE(g->bubbleGo->activeSelf());
+    run(1.0f);
+    EXPECT_TRUE(g->bubbleGo->activeSelf());
+    run(0.8f);  // 3.25 s after the first call, and its fade
+    EXPECT_FALSE(g->bubbleGo->activeSelf()) << "the first call's hide hides the second hint";
 }
 
 }  // namespace
