@@ -126,6 +126,34 @@ struct PhysicsSystem::PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet keeps the manifolds of its continuous collision (the predictive contacts of fast
+// bodies) from the end of one step to the start of the next, and removing an object leaves
+// them in the dispatcher naming it. They go with the object here, so that between steps no
+// manifold names an object that has left the world and may be freed (a cargo item whose
+// mission ended in a contact callback is removed after that step, and freed).
+namespace {
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void removeRigidBody(btRigidBody* body) override {
+        dropPredictive(body);
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        dropPredictive(object);
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void dropPredictive(const btCollisionObject* o) {
+        for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+            btPersistentManifold* m = m_predictiveManifolds[i];
+            if (m->getBody0() != o && m->getBody1() != o) continue;
+            m_dispatcher1->releaseManifold(m);
+            m_predictiveManifolds.removeAtIndex(i);
+        }
+    }
+};
+}  // namespace
+
 // ---------------------------------------------------------------- set-up
 
 PhysicsSystem::PhysicsSystem()
@@ -134,8 +162,7 @@ PhysicsSystem::PhysicsSystem()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pairFilter_(std::make_unique<PairFilter>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
     // Boxes landing flat on planes and triangles get several contact points at once; with
     // Bullet's one point per step they land spinning.
     config_->setPlaneConvexMultipointIterations();

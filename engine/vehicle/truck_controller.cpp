@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -101,10 +100,16 @@ struct TruckController::Impl {
     float rpm = 0;
     uint64_t step = 0;  // physics steps seen
     uint64_t reportStep = UINT64_MAX;
-    std::unordered_set<const GameObject*> reportedThisStep;
+    // Generation-checked, so that an object gone since (a cargo item removed, a pooled car
+    // despawned) is never mistaken for a new one in its place.
+    std::vector<Ref<GameObject>> reportedThisStep;
     // Objects the truck touched with any of its colliders as this step began: a part of the
     // truck meeting one of them a step after another part did is the same crash.
-    std::unordered_set<const GameObject*> touchingBefore;
+    std::vector<Ref<GameObject>> touchingBefore;
+
+    static bool holds(const std::vector<Ref<GameObject>>& list, const GameObject* o) {
+        return std::any_of(list.begin(), list.end(), [o](const Ref<GameObject>& r) { return r.get() == o; });
+    }
 };
 
 // ---------------------------------------------------------------- class-wide input
@@ -328,9 +333,11 @@ void TruckController::noteTouching() {
         const bool first = m->getBody0() == im.chassis;
         if (!first && m->getBody1() != im.chassis) continue;
         const btManifoldPoint& p = m->getContactPoint(0);
-        const Collider* other = first ? im.system->colliderOf(m->getBody1(), p.m_index1)
+        Collider* other = first ? im.system->colliderOf(m->getBody1(), p.m_index1)
                                       : im.system->colliderOf(m->getBody0(), p.m_index0);
-        if (other) im.touchingBefore.insert(&other->gameObject());
+        if (!other) continue;
+        GameObject* o = &other->gameObject();
+        if (!Impl::holds(im.touchingBefore, o)) im.touchingBefore.emplace_back(o);
     }
 }
 
@@ -523,8 +530,9 @@ void TruckController::onCollisionEnter(const Collision& c) {
             impl_->reportStep = impl_->step;
             impl_->reportedThisStep.clear();
         }
-        if (!impl_->reportedThisStep.insert(c.gameObject).second) return;
-        if (impl_->touchingBefore.count(c.gameObject)) return;
+        if (Impl::holds(impl_->reportedThisStep, c.gameObject)) return;
+        impl_->reportedThisStep.emplace_back(c.gameObject);
+        if (Impl::holds(impl_->touchingBefore, c.gameObject)) return;
     }
     if (AudioSource* crash = crashSound.get(); crash && crash->clip) crash->play();
     if (listener_) listener_(m);

@@ -46,6 +46,18 @@ protected:
         events->pointerUp(kFinger, at);
     }
 
+    // Holds an on-screen control down (a finger of its own) or lets it go.
+    void press(const std::string& name, int finger) {
+        eng::GameObject* o = world.find(name);
+        ASSERT_NE(o, nullptr) << name;
+        events->pointerDown(finger, events->widgetCenter(*o));
+    }
+    void release(const std::string& name, int finger) {
+        eng::GameObject* o = world.find(name, true);  // the finger lifts also from a hidden control
+        ASSERT_NE(o, nullptr) << name;
+        events->pointerUp(finger, events->widgetCenter(*o));
+    }
+
     static constexpr int kFinger = 7;
     eng::ContentLibrary library;
     eng::EventSystem* events = nullptr;

@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 
 #include "engine/physics/plane_collider.h"
@@ -288,6 +290,50 @@ TEST_F(ContactTest, DestroyingAndReloadingWhileTouchingIsSafe) {
     }
     EXPECT_EQ(physics->bodyCount(), 4u);
     EXPECT_EQ(physics->standaloneCount(), 1u);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Bullet's continuous collision keeps a manifold for a fast body between two steps. A body that
+// leaves the world must take it along: code that reads the manifolds between steps (the truck's
+// contact bookkeeping, waking what rested on a removed body) would read a freed body.
+TEST_F(ContactTest, AFastBodyThatLeavesTheWorldLeavesNoManifoldNamingIt) {
+    auto namesBody = [this](const btCollisionObject* o) {
+        btDispatcher* d = physics->dynamicsWorld().getDispatcher();
+        for (int i = 0; i < d->getNumManifolds(); ++i) {
+            const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            if (m->getBody0() == o || m->getBody1() == o) return true;
+        }
+        return false;
+    };
+    struct Case {
+        const char* how;
+        bool destroy;
+    };
+    for (const Case& c : {Case{"deactivated", false}, Case{"destroyed", true}}) {
+        SCOPED_TRACE(c.how);
+        GameObject* plate = box(std::string("Plate ") + c.how, {0, 1, 8}, {4, 4, 0.2f}, 50);
+        plate->getComponent<RigidBody>()->setUseGravity(false);
+        GameObject* pellet = box(std::string("Pellet ") + c.how, {0, 1, 0}, {0.2f, 0.2f, 0.2f}, 1);
+        auto* rb = pellet->getComponent<RigidBody>();
+        rb->setUseGravity(false);
+        rb->setCcdMotionThreshold(0.01f);
+        rb->setCcdSweptSphereRadius(0.1f);
+        rb->setVelocity({0, 0, 40});  // 0.8 m a step
+        const btCollisionObject* body = nullptr;
+        for (int i = 0; i < 20 && !body; ++i) {
+            world.frame(0.02f);
+            if (namesBody(rb->bulletBody())) body = rb->bulletBody();
+        }
+        ASSERT_NE(body, nullptr) << "the pellet's sweep met the plate";
+        if (c.destroy)
+            world.destroyImmediate(pellet);
+        else
+            pellet->setActive(false);
+        physics->sync();  // it leaves the world, and is freed
+        EXPECT_FALSE(namesBody(body));
+        run(0.2f);
+        world.destroyImmediate(plate);
+    }
     EXPECT_TRUE(errors.empty());
 }
 
