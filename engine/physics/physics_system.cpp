@@ -1,5 +1,6 @@
 #include "engine/physics/physics_system.h"
 
+#include <BulletDynamics/Dynamics/btActionInterface.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -170,6 +171,7 @@ PhysicsSystem::PhysicsSystem()
     world_->setGravity(bt::vec(gravity_));
     world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     world_->setInternalTickCallback(&PhysicsSystem::tickCallback, this);
+    world_->setInternalTickCallback(&PhysicsSystem::preTickCallback, this, true);
     // Static geometry is put to sleep and its bounds refreshed only when it moves.
     world_->setForceUpdateAllAabbs(false);
 }
@@ -682,6 +684,21 @@ void PhysicsSystem::onPhysicsStep(World& world, float step) {
     busy_ = false;
     flush();
     lastStepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+void PhysicsSystem::addPreStepAction(btActionInterface* action) {
+    if (std::find(preStepActions_.begin(), preStepActions_.end(), action) == preStepActions_.end())
+        preStepActions_.push_back(action);
+}
+
+void PhysicsSystem::removePreStepAction(btActionInterface* action) {
+    std::erase(preStepActions_, action);
+}
+
+void PhysicsSystem::preTickCallback(btDynamicsWorld* world, float step) {
+    auto* self = static_cast<PhysicsSystem*>(world->getWorldUserInfo());
+    // By index: an action may be removed meanwhile (its object deactivated).
+    for (size_t i = 0; i < self->preStepActions_.size(); ++i) self->preStepActions_[i]->updateAction(world, step);
 }
 
 void PhysicsSystem::tickCallback(btDynamicsWorld* world, float) {

@@ -31,6 +31,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/raycast.h"
 
+class btActionInterface;
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
@@ -65,6 +66,11 @@ public:
     // Bullet's objects to components. `childIndex` is the compound child (a ray's triangle
     // index or a contact's part index); -1 when unknown.
     btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
+    // Bullet actions run at the start of each step, before the bodies' velocities are
+    // integrated (Bullet's own actions run after it): a vehicle's wheel forces go in here, so
+    // that after the step a body's velocity is the one that moved it.
+    void addPreStepAction(btActionInterface* action);
+    void removePreStepAction(btActionInterface* action);
     Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     RigidBody* bodyOf(const btCollisionObject* object) const;
 
@@ -108,6 +114,7 @@ private:
     void deliver();
     ColliderRecord* recordOf(const btCollisionObject* object, int childIndex) const;
     static void tickCallback(btDynamicsWorld* world, float step);
+    static void preTickCallback(btDynamicsWorld* world, float step);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -120,6 +127,7 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies_;        // in order of joining
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in order of joining
     std::vector<BodyRecord*> writeOrder_;                     // shallow objects first
+    std::vector<btActionInterface*> preStepActions_;          // not owned
     uint32_t nextId_ = 1;
     bool structureDirty_ = false;
     bool orderDirty_ = false;

@@ -25,6 +25,10 @@ namespace {
 constexpr float kKmh = 3.6f;  // km/h per m/s
 // Below this forward speed (m/s) a negative throttle reverses instead of braking.
 constexpr float kStoppedSpeed = 0.5f;
+// A held truck moving slower than this (m/s, rad/s) after a step is at rest: what is left is
+// the springs settling.
+constexpr float kRestSpeed = 0.05f;
+constexpr float kRestSpin = 0.05f;
 
 TruckController::InputSource& inputSource() {
     static TruckController::InputSource source;
@@ -62,17 +66,32 @@ struct TruckController::Impl {
         }
     };
 
-    // Bullet's vehicle, with our driving logic run inside each simulation step.
+    // The body may have left the simulation since the last step; then it is not touched.
+    static bool drivable(const TruckController& owner, const btRigidBody* chassis) {
+        const RigidBody* rb = owner.rigidBody();
+        return rb && rb->bulletBody() == chassis && chassis->getInvMass() != 0;
+    }
+
+    // Bullet's vehicle, with our driving logic, run at the start of each step (a pre-step
+    // action): the wheels' forces go into the step's integration, so a truck held by its
+    // springs moves, and reads, as still.
     struct Vehicle : btRaycastVehicle {
         Vehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* ray, TruckController* o)
             : btRaycastVehicle(tuning, chassis, ray), owner(o) {}
         void updateAction(btCollisionWorld*, btScalar step) override {
-            // The body may have left the simulation since the last step; then it is not touched.
-            RigidBody* rb = owner->rigidBody();
-            if (!rb || rb->bulletBody() != getRigidBody() || getRigidBody()->getInvMass() == 0) return;
-            owner->drive(step);
+            if (drivable(*owner, getRigidBody())) owner->drive(step);
         }
         TruckController* owner;
+    };
+
+    // After each step's integration (a world action): a held truck that is barely moving is
+    // set at rest, so that its speed reads exactly 0.
+    struct Rest : btActionInterface {
+        TruckController* owner = nullptr;
+        void updateAction(btCollisionWorld*, btScalar) override {
+            if (owner->impl_->vehicle && drivable(*owner, owner->impl_->chassis)) owner->settle();
+        }
+        void debugDraw(btIDebugDraw*) override {}
     };
 
     struct Wheel {
@@ -93,10 +112,9 @@ struct TruckController::Impl {
     bool reportedNoBody = false;
     bool reportedWheels = false;
     float steerAngle = 0;  // degrees, + right
-    // The chassis' velocity as the last step moved it, before the wheels' impulses for the next
-    // step (a standing truck's springs push up by g * step each step to hold it).
-    Vec3 moveVelocity{0};
-    bool haveMoveVelocity = false;
+    Rest rest;
+    // The last step found the truck standing, its brakes and tyres holding it where it is.
+    bool held = false;
     float rpm = 0;
     uint64_t step = 0;  // physics steps seen
     uint64_t reportStep = UINT64_MAX;
@@ -171,8 +189,6 @@ void TruckController::setInputs(float throttle, float brake, float steer, float 
 float TruckController::speed() const {
     const RigidBody* rb = rigidBody();
     if (!rb) return 0.0f;
-    if (impl_ && impl_->vehicle && impl_->haveMoveVelocity && rb->bulletBody() == impl_->chassis)
-        return glm::length(impl_->moveVelocity) * kKmh;
     return glm::length(rb->velocity()) * kKmh;
 }
 
@@ -291,7 +307,10 @@ bool TruckController::attach() {
         im.vehicle->addWheel(bt::vec(hardPoint), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
                              wheelRadius, tuning, w.front);
     }
-    sys->dynamicsWorld().addAction(im.vehicle.get());
+    sys->addPreStepAction(im.vehicle.get());
+    im.rest.owner = this;
+    im.held = false;
+    sys->dynamicsWorld().addAction(&im.rest);
     // One truck: it stays awake rather than risk sleeping with its wheels in the air.
     chassis->forceActivationState(DISABLE_DEACTIVATION);
     return true;
@@ -301,10 +320,11 @@ void TruckController::detach() {
     if (!impl_ || !impl_->vehicle) return;
     Impl& im = *impl_;
     // The system outlives every object of its world, so it is still there.
-    im.system->dynamicsWorld().removeAction(im.vehicle.get());
+    im.system->removePreStepAction(im.vehicle.get());
+    im.system->dynamicsWorld().removeAction(&im.rest);
     im.vehicle.reset();
     im.chassis = nullptr;
-    im.haveMoveVelocity = false;
+    im.held = false;
 }
 
 void TruckController::onPhysicsStep() {
@@ -352,8 +372,6 @@ void TruckController::drive(float dt) {
     if (n == 0 || !(dt > 0)) return;
 
     const Vec3 velocity = bt::vec(chassis.getLinearVelocity());
-    im.moveVelocity = velocity;
-    im.haveMoveVelocity = true;
     const Vec3 forward = bt::vec(chassis.getWorldTransform().getBasis().getColumn(2));
     const float along = glm::dot(velocity, forward);  // m/s, + forwards
     const float speedMs = glm::length(velocity);
@@ -427,11 +445,12 @@ void TruckController::drive(float dt) {
 
     v.updateVehicle(dt);
 
-    // Bullet's wheels act after the step has moved the body, so a truck held by its brakes on
-    // a slope would creep down by what gravity adds in each step. While it stands with all
-    // wheels down, the wheels take up the next step's pull along the ground in advance.
+    // Bullet's wheels have no static friction, so a truck held by its brakes on a slope would
+    // creep down by what gravity adds in each step. While it stands with all wheels down, the
+    // wheels take up this step's pull along the ground, as far as brakes and tyres hold.
     bool standing = force == 0 && std::fabs(along) < kStoppedSpeed;
     for (int i = 0; i < n && standing; ++i) standing = v.getWheelInfo(i).m_raycastInfo.m_isInContact;
+    bool held = false;
     if (standing) {
         const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
         const btVector3 g = bt::vec(im.system->gravity());
@@ -440,10 +459,14 @@ void TruckController::drive(float dt) {
         const float pullAcross = g.dot(right) * mass;
         const float lateral = glm::dot(velocity, bt::vec(right));
         btVector3 hold(0, 0, 0);
-        if (std::fabs(pullAlong) <= holding) hold -= fwd * pullAlong;
-        if (std::fabs(lateral) < kStoppedSpeed && std::fabs(pullAcross) <= frictionSlip * weight) hold -= right * pullAcross;
+        const bool holdsAlong = std::fabs(pullAlong) <= holding;
+        const bool holdsAcross = std::fabs(lateral) < kStoppedSpeed && std::fabs(pullAcross) <= frictionSlip * weight;
+        if (holdsAlong) hold -= fwd * pullAlong;
+        if (holdsAcross) hold -= right * pullAcross;
         chassis.applyCentralImpulse(hold * dt);
+        held = holdsAlong && holdsAcross;
     }
+    im.held = held;
 
     // Anti-roll bars: each axle's two sides pushed apart by the difference of their compressions.
     if (antiRoll > 0) {
@@ -472,6 +495,16 @@ void TruckController::drive(float dt) {
     const float revs = low + (1 - low) * within;
     // A standing truck with the pedal down revs up a little.
     im.rpm = math::clamp01(std::max(revs, 0.3f * std::fabs(throttle_) * (1 - within)));
+}
+
+void TruckController::settle() {
+    Impl& im = *impl_;
+    if (!im.held) return;
+    btRigidBody& chassis = *im.chassis;
+    if (chassis.getLinearVelocity().length() < kRestSpeed && chassis.getAngularVelocity().length() < kRestSpin) {
+        chassis.setLinearVelocity(btVector3(0, 0, 0));
+        chassis.setAngularVelocity(btVector3(0, 0, 0));
+    }
 }
 
 // ---------------------------------------------------------------- per frame

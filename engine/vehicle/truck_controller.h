@@ -137,6 +137,7 @@ private:
     bool attach();
     void detach();
     void drive(float dt);
+    void settle();
     void readDriverInput();
     void placeWheels();
     void noteTouching();

@@ -7,6 +7,8 @@
 #include "game/cameras/camera_switcher.h"
 #include "game/cameras/car_camera.h"
 #include "game/cameras/orbit_camera.h"
+#include "engine/physics/rigid_body.h"
+#include "game/shell/save_data.h"
 #include "game/truck/player_car.h"
 #include "tests/game/level_fixture.h"
 
@@ -59,6 +61,30 @@ TEST_F(CamerasInLevelTest, ADragOnThePadTurnsTheOrbitViewByFingerAndByMouse) {
         const float still = orbit->x;
         frames(10);
         EXPECT_FLOAT_EQ(orbit->x, still) << "nothing turns once the pointer is up";
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A truck that stands still is still for every reader of its velocity: the chase view settles
+// to its rest values (field of view 50, yaw damping 0.3, 3.14 above the truck).
+TEST_F(CamerasInLevelTest, TheChaseViewBehindEveryStandingTruckTakesItsRestValues) {
+    for (int32_t truckIndex = 0; truckIndex < 5; ++truckIndex) {
+        SCOPED_TRACE("Truck" + std::to_string(truckIndex));
+        eng::prefs().deleteAll();
+        SaveData::PlayerCCar(truckIndex);
+        startLevel();
+        frames(600);  // 10 s with no input: settled on its springs, the camera behind it
+        auto* chase = world.findComponent<CarCamera>();
+        ASSERT_NE(chase, nullptr);
+        eng::GameObject* truck = PlayerCar::playerCarGo();
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(truck->getComponent<eng::RigidBody>()->velocity(), eng::Vec3(0, 0, 0));
+        EXPECT_EQ(chase->cam->fieldOfView, chase->minimumFOV);
+        EXPECT_FLOAT_EQ(chase->rotationDamping, 0.3f);
+        const eng::Vec3 cam = chase->transform().position();
+        const eng::Vec3 at = truck->transform().position();
+        EXPECT_NEAR(cam.y - at.y, chase->height - 1, 0.01f);
+        EXPECT_NEAR(glm::length(eng::Vec2(cam.x - at.x, cam.z - at.z)), chase->distance, 0.01f);
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
