@@ -367,6 +367,10 @@ def add_map(objects):
 
 # ---- the world, the main camera and the traffic (the lead's section) ----
 TRAFFIC_CARS = ["CarSedan", "CarHatchback", "CarVan", "CarBus"]
+# Level L carries entry L mod 11 of the list, the same index as its mission (whose kind is the
+# index mod 5), so the explosive kinds (3, 4, 8, 9) always carry the explosive loads.
+CARGO_LOADS = ["CargoLoad0", "CargoLoad1", "CargoLoad2", "CargoBomb0", "CargoBomb1", "CargoLoad3",
+               "CargoLoad4", "CargoLoad2", "CargoBomb1", "CargoBomb0", "CargoLoad0"]
 
 
 def main_camera(start):
@@ -388,10 +392,10 @@ def main():
         {"name": "GameManager", "components": [{
             "type": "GameManager", "missionTimeKM": 1,
             "playerCarList": ["Truck%d" % i for i in range(5)],
-            "cargoPrefabList": ["CargoLoad%d" % i for i in range(3)],
+            "cargoPrefabList": CARGO_LOADS,
             "winSound": "win", "fSound": "fail",
             "spawnDistance": 50, "despawnDistance": 65, "carAISpeed": 7, "cInterval": 4, "carAIPrefabs": TRAFFIC_CARS,
-            "carAIMass": 100, "carAIHitMinTime": 10, "carAIHitMaxTime": 20,
+            "carAIMass": 1500, "carAIHitMinTime": 10, "carAIHitMaxTime": 20,
             "cargoVelocityYReduce": 0, "lrBtnSensitivity": 1.5}]},
         {"name": "MissionManager", "components": [{
             "type": "MissionManager",

@@ -15,6 +15,8 @@ CARS = {
     "CarVan": (2.0, 1.7, 5.0, 0.0, 0.0, 0.0, 0.36, 0.25),
     "CarBus": (2.5, 2.6, 11.0, 0.0, 0.0, 0.0, 0.5, 0.3),
 }
+# Weight as a multiple of the level's carAIMass (the scene sets a family car's weight).
+MASS_SCALE = {"CarSedan": 1.0, "CarHatchback": 0.8, "CarVan": 1.5, "CarBus": 8.0}
 
 DARK = [0.12, 0.12, 0.14, 1]
 GLASS = [0.35, 0.5, 0.65, 1]
@@ -58,9 +60,11 @@ def car(name, w, h, l, ch, cl, cz, r, clear):
         "name": name,
         "tag": "CarAI",
         "components": [
-            {"type": "BoxCollider", "size": [w, height, l], "center": [0, clear + height / 2, 0]},
+            # Grips the road like tyres sliding sideways when the truck shoves it.
+            {"type": "BoxCollider", "size": [w, height, l], "center": [0, clear + height / 2, 0], "friction": 1.2},
             {"type": "RigidBody", "mass": 100, "angularDrag": 0.5},
-            {"type": "TrafficCar", "colorBody": "Body", "materialNumber": 0, "cWheels": wheels},
+            {"type": "TrafficCar", "colorBody": "Body", "materialNumber": 0, "cWheels": wheels,
+             "massScale": MASS_SCALE[name]},
         ],
         "children": children,
     }

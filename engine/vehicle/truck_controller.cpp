@@ -116,6 +116,10 @@ struct TruckController::Impl {
     // The last step found the truck standing, its brakes and tyres holding it where it is.
     bool held = false;
     float rpm = 0;
+    float load = 0;
+    float skid = 0;
+    int gear = 0;          // 0-based forward gear
+    float shiftLeft = 0;   // s until the gear change in progress is done
     uint64_t step = 0;  // physics steps seen
     uint64_t reportStep = UINT64_MAX;
     // Generation-checked, so that an object gone since (a cargo item removed, a pooled car
@@ -193,6 +197,9 @@ float TruckController::speed() const {
 }
 
 float TruckController::engineRpmFraction() const { return impl_ ? impl_->rpm : 0.0f; }
+float TruckController::engineLoad() const { return impl_ ? impl_->load : 0.0f; }
+int TruckController::gear() const { return impl_ ? impl_->gear + 1 : 1; }
+float TruckController::skid() const { return impl_ ? impl_->skid : 0.0f; }
 
 int TruckController::wheelCount() const { return impl_ ? static_cast<int>(impl_->wheels.size()) : 0; }
 
@@ -394,20 +401,29 @@ void TruckController::drive(float dt) {
     float braking = brake_;
     const float radius = std::max(wheelRadius, 0.05f);
     const float full = engineTorque_ / radius;
+    const float share = std::fabs(along) * kKmh / maxSpeed_;  // of the top speed
+    const float drive = engineForce(share, dt);  // N at full throttle in the current gear
     if (throttle_ > 0) {
         // No more than takes the truck to its maximum speed within this step.
         const float gap = maxSpeed_ / kKmh - speedMs;
-        force = gap > 0 ? std::min(throttle_ * full, mass * gap / dt) : 0.0f;
+        force = gap > 0 ? std::min(throttle_ * drive, mass * gap / dt) : 0.0f;
     } else if (throttle_ < 0) {
         if (along > kStoppedSpeed) {
             braking = std::max(braking, -throttle_);
         } else {
             const float gap = maxReverseSpeed / kKmh - speedMs;
-            force = gap > 0 ? -std::min(-throttle_ * full, mass * gap / dt) : 0.0f;
+            const float reverse = full * math::clamp01(gap / 2);  // fades out over the last 2 m/s
+            force = gap > 0 ? -std::min(-throttle_ * reverse, mass * gap / dt) : 0.0f;
             braking = 0;  // the brake input that comes with a negative throttle
         }
     }
     if (braking > 0) force = 0;
+    const float wantLoad = force > 0 ? throttle_ * (im.shiftLeft > 0 ? 0.3f : 1.0f) : (force < 0 ? -throttle_ : 0.0f);
+    im.load += (wantLoad - im.load) * std::min(1.0f, dt * 10);
+
+    // Air drag, against the motion.
+    if (airDrag > 0 && speedMs > 0.1f)
+        chassis.applyCentralImpulse(bt::vec(-velocity / speedMs * std::min(airDrag * speedMs * speedMs * dt, mass * speedMs * 0.5f)));
 
     int driven = 0;
     for (const Impl::Wheel& w : im.wheels) driven += w.front ? 0 : 1;
@@ -416,6 +432,7 @@ void TruckController::drive(float dt) {
 
     const float weight = mass * gravity;
     const float maxSuspension = maxSuspensionForce > 0 ? maxSuspensionForce : weight;
+    float sliding = 0;  // the most any wheel slides, 0..1
     float holding = 0;  // N: what the brakes of the wheels without engine force can hold
     for (int i = 0; i < n; ++i) {
         const Impl::Wheel& w = im.wheels[static_cast<size_t>(i)];
@@ -431,7 +448,35 @@ void TruckController::drive(float dt) {
         const bool rear = !w.front;
         const bool drives = rear || allSteer;
         const float hand = rear ? handbrake_ : 0.0f;
-        info.m_frictionSlip = frictionSlip * math::lerp(1, handbrakeGrip, hand);
+        float grip = 1;
+        if (info.m_raycastInfo.m_isInContact) {
+            // The slip angle as the last step left the wheel: its velocity against its heading.
+            const btVector3 contact = info.m_raycastInfo.m_contactPointWS;
+            const Vec3 v = bt::vec(chassis.getVelocityInLocalPoint(contact - chassis.getCenterOfMassPosition()));
+            const float steerRad = w.front ? im.steerAngle * math::kDeg2Rad : 0.0f;
+            const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
+            const Vec3 fwd = bt::vec(basis.getColumn(2) * std::cos(steerRad) + basis.getColumn(0) * std::sin(steerRad));
+            const Vec3 up = bt::vec(basis.getColumn(1));
+            const Vec3 flat = v - up * glm::dot(v, up);
+            const float ground = glm::length(flat);
+            if (ground > 1.5f) {
+                const float lon = std::fabs(glm::dot(flat, fwd));
+                const float lat = std::sqrt(std::max(0.0f, ground * ground - lon * lon));
+                const float slip = std::atan2(lat, lon) * math::kRad2Deg;
+                const float past = math::clamp01((slip - peakSlipAngle) / std::max(peakSlipAngle * 2, 1.0f));
+                grip = math::lerp(1, slideGrip, past);
+                sliding = std::max(sliding, past);
+                // Scrub: a tyre at an angle to its path drags against it.
+                if (scrub > 0) {
+                    const float load = std::max(0.0f, static_cast<float>(info.m_wheelsSuspensionForce));
+                    const float drag = std::min(scrub * load * (lat / ground) * dt, mass / n * ground * 0.5f);
+                    chassis.applyImpulse(bt::vec(-flat / ground * drag), contact - chassis.getCenterOfMassPosition());
+                }
+            }
+            if (hand > 0 && ground > 1.5f) sliding = std::max(sliding, hand);
+            sliding = std::max(sliding, 1 - static_cast<float>(info.m_skidInfo));
+        }
+        info.m_frictionSlip = frictionSlip * math::lerp(1, handbrakeGrip, hand) * grip;
 
         const float engine = drives && hand <= 0 ? force / driven : 0.0f;
         // Bullet takes the brake as the most impulse (N·s) a step may use to stop the wheel.
@@ -486,15 +531,38 @@ void TruckController::drive(float dt) {
         }
     }
 
-    // Engine revs for the sound: each gear spans an equal share of the speed range.
+    im.skid = math::clamp01(sliding);
+    // Engine revs: the share of the current gear's range (0 idling); a standing truck with the
+    // pedal down revs up a little. Smoothed, so a gear change sweeps the revs down.
     const int g = std::max(gears, 1);
-    const float r = math::clamp01(std::fabs(along) * kKmh / maxSpeed_) * g;
-    const int gear = std::min(static_cast<int>(r), g - 1);
-    const float within = math::clamp01(r - gear);
-    const float low = gear == 0 ? 0.0f : 0.35f;
-    const float revs = low + (1 - low) * within;
-    // A standing truck with the pedal down revs up a little.
-    im.rpm = math::clamp01(std::max(revs, 0.3f * std::fabs(throttle_) * (1 - within)));
+    const float inGear = throttle_ < 0 && along <= kStoppedSpeed ? speedMs * kKmh / std::max(maxReverseSpeed, 1.0f)
+                                                                  : share * g / static_cast<float>(im.gear + 1);
+    const float wantRpm = math::clamp01(std::max(inGear, 0.35f * std::fabs(throttle_)));
+    im.rpm += (wantRpm - im.rpm) * std::min(1.0f, dt * 8);
+}
+
+float TruckController::engineForce(float speedShare, float dt) {
+    Impl& im = *impl_;
+    const int g = std::max(gears, 1);
+    im.gear = std::clamp(im.gear, 0, g - 1);
+    // Each gear reaches up to its share of the top speed; shift up near the end of it, down
+    // when the lower gear would rev low again.
+    auto revsIn = [&](int k) { return speedShare * g / static_cast<float>(k + 1); };
+    if (im.shiftLeft > 0) {
+        im.shiftLeft -= dt;
+    } else if (im.gear < g - 1 && revsIn(im.gear) > 0.95f) {
+        ++im.gear;
+        im.shiftLeft = shiftTime;
+    } else if (im.gear > 0 && revsIn(im.gear - 1) < 0.7f) {
+        --im.gear;
+        im.shiftLeft = shiftTime;
+    }
+    const float r = math::clamp01(revsIn(im.gear));
+    const float curve = math::clamp(0.75f + 0.6f * r - 0.55f * r * r, 0.3f, 1.0f);  // peak at mid revs
+    const float ratio = g == 1 ? 1.0f : math::lerp(1, topGearShare, static_cast<float>(im.gear) / static_cast<float>(g - 1));
+    const float limiter = math::clamp01((1 - speedShare) / 0.04f);  // fades out just before the top speed
+    const float shifting = im.shiftLeft > 0 ? 0.2f : 1.0f;
+    return engineTorque_ / std::max(wheelRadius, 0.05f) * curve / 0.914f * ratio * limiter * shifting;
 }
 
 void TruckController::settle() {
@@ -518,8 +586,11 @@ void TruckController::readDriverInput() {
 
 void TruckController::onFrame() {
     readDriverInput();
-    if (AudioSource* engine = engineSound.get())
+    if (AudioSource* engine = engineSound.get()) {
         engine->pitch = math::lerp(minEnginePitch, maxEnginePitch, engineRpmFraction());
+        engine->volume = math::lerp(minEngineVolume, maxEngineVolume, engineLoad());
+        if (engine->clip && !engine->isPlaying() && engine->isActiveAndEnabled()) engine->play();
+    }
     placeWheels();
 }
 
@@ -567,7 +638,10 @@ void TruckController::onCollisionEnter(const Collision& c) {
         impl_->reportedThisStep.emplace_back(c.gameObject);
         if (Impl::holds(impl_->touchingBefore, c.gameObject)) return;
     }
-    if (AudioSource* crash = crashSound.get(); crash && crash->clip) crash->play();
+    if (AudioSource* crash = crashSound.get(); crash && crash->clip) {
+        crash->volume = math::clamp01(m / std::max(fullCrashSpeed, 0.1f));
+        crash->play();
+    }
     if (listener_) listener_(m);
 }
 

@@ -11,6 +11,17 @@
 // brakes every wheel unless a negative throttle is reversing the truck. The handbrake locks
 // the rear (non-front) wheels and lets them slide sideways.
 //
+// The engine: engineTorque is the most torque at the driven wheels, in first gear at the peak
+// of the torque curve. Each of `gears` gears spans up to its share of maxSpeed; higher gears
+// give less torque (topGearShare of it in the top gear), a shift takes shiftTime with little
+// drive, and the drive fades to none just before maxSpeed. Air drag grows with the square of
+// the speed. So the truck pulls hard from rest and creeps up to its top speed, and a heavier
+// truck (or load) accelerates and brakes more slowly.
+//
+// Tyres: past peakSlipAngle a wheel's grip falls off towards slideGrip of it, so a hard turn
+// can slide; a wheel that runs at a slip angle drags against the motion (scrub) in proportion
+// to its load and the sine of the angle, so hard turns cost speed.
+//
 // Driver input: every frame the controller asks its input source (a class-wide callback the
 // game installs) for the three driver values x (steer -1..1), y (-1..1) and h (0..1) and sets
 //   throttle = y (negative reverses), brake = clamp(-y, 0, 1), steering = x, handbrake = h.
@@ -19,7 +30,11 @@
 // Collision report: when the truck starts touching a collider, the listener hears the length of
 // the relative velocity (m/s) if the collision has a contact point, reaches `minCollisionForce`
 // and the other object is not tagged "Cargo". An object that the truck meets with several of
-// its colliders is reported once: in the same step, or while another part still touches it. A reported hit also plays `crashSound`.
+// its colliders is reported once: in the same step, or while another part still touches it. A
+// reported hit also plays `crashSound`, louder for a harder hit (full at fullCrashSpeed).
+//
+// Sound: `engineSound` (a looping source) plays while the truck is active; its pitch follows
+// the revs and its volume the engine's load.
 //
 // Wheel rays skip the truck's own colliders and everything below it, objects tagged "Cargo",
 // triggers and the layers default ray casts skip.
@@ -78,6 +93,12 @@ public:
 
     // Fraction 0..1 of the engine's rev range, for the engine sound's pitch.
     float engineRpmFraction() const;
+    // 0..1: how hard the engine works (the throttle it is given, less while shifting).
+    float engineLoad() const;
+    // Current gear, 1-based (1 while reversing).
+    int gear() const;
+    // 0..1: how much the tyres slide (0 all gripping), for the skid sound.
+    float skid() const;
     int wheelCount() const;
     bool wheelGrounded(int index) const;
     // Current steering angle of the front wheels, degrees (+ right).
@@ -107,15 +128,24 @@ public:
     float rollInfluence = 0.1f;        // 0: no roll from wheel forces (anti-roll), 1: full
     float antiRoll = 0.5f;             // anti-roll bars' rate as a share of a wheel's spring rate
     Vec3 centerOfMass{0, -0.6f, 0};    // m, object axes: a low centre of mass keeps it upright
-    int gears = 4;                     // for the engine sound: the revs rise and fall per gear
+    int gears = 4;                     // forward gears
+    float topGearShare = 0.35f;        // torque in the top gear as a share of the first gear's
+    float shiftTime = 0.3f;            // s with little drive while a gear changes
+    float airDrag = 3;                 // N per (m/s)²
+    float peakSlipAngle = 8;           // degrees: a tyre's grip is largest up to this slip angle
+    float slideGrip = 0.7f;            // share of the grip left well past the peak slip angle
+    float scrub = 0.6f;                // drag against the motion per unit load × sin(slip angle)
     std::vector<Ref<GameObject>> wheels;  // visual wheel objects; positions give the hard points
     // Steer; the others are driven and take the handbrake. Empty (or not one entry per wheel):
     // the wheels ahead of the middle of the wheel base steer.
     std::vector<bool> frontWheels;
     Ref<AudioSource> engineSound;
     Ref<AudioSource> crashSound;
-    float minEnginePitch = 0.6f;
-    float maxEnginePitch = 1.6f;
+    float minEnginePitch = 0.6f;       // at idle
+    float maxEnginePitch = 1.6f;       // at the top of a gear's revs
+    float minEngineVolume = 0.35f;     // idling or coasting
+    float maxEngineVolume = 1;         // pulling at full throttle
+    float fullCrashSpeed = 15;         // m/s: the crash sound plays at full volume from this hit on
 
     void onCreate() override;
     void onActivate() override;
@@ -138,6 +168,7 @@ private:
     void detach();
     void drive(float dt);
     void settle();
+    float engineForce(float speedShare, float dt);
     void readDriverInput();
     void placeWheels();
     void noteTouching();

@@ -35,6 +35,12 @@ void TruckController::describe(TypeBuilder<TruckController>& t) {
     t.field("antiRoll", &TruckController::antiRoll);
     t.field("centerOfMass", &TruckController::centerOfMass);
     t.field("gears", &TruckController::gears);
+    t.field("topGearShare", &TruckController::topGearShare);
+    t.field("shiftTime", &TruckController::shiftTime);
+    t.field("airDrag", &TruckController::airDrag);
+    t.field("peakSlipAngle", &TruckController::peakSlipAngle);
+    t.field("slideGrip", &TruckController::slideGrip);
+    t.field("scrub", &TruckController::scrub);
     t.field("wheels", &TruckController::wheels);
     {
         // A list of bools by hand: std::vector<bool> hands out proxies, not bool references.
@@ -66,6 +72,9 @@ void TruckController::describe(TypeBuilder<TruckController>& t) {
     t.field("crashSound", &TruckController::crashSound);
     t.field("minEnginePitch", &TruckController::minEnginePitch);
     t.field("maxEnginePitch", &TruckController::maxEnginePitch);
+    t.field("minEngineVolume", &TruckController::minEngineVolume);
+    t.field("maxEngineVolume", &TruckController::maxEngineVolume);
+    t.field("fullCrashSpeed", &TruckController::fullCrashSpeed);
     t.property("throttleInput", [](const TruckController& c) { return c.throttleInput(); },
                [](TruckController& c, float v) { c.setInputs(v, c.brakeInput(), c.steerInput(), c.handbrakeInput()); });
     t.property("brakeInput", [](const TruckController& c) { return c.brakeInput(); },
@@ -76,6 +85,9 @@ void TruckController::describe(TypeBuilder<TruckController>& t) {
                [](TruckController& c, float v) { c.setInputs(c.throttleInput(), c.brakeInput(), c.steerInput(), v); });
     t.readOnly("speed", [](const TruckController& c) { return c.speed(); });
     t.readOnly("engineRpmFraction", [](const TruckController& c) { return c.engineRpmFraction(); });
+    t.readOnly("engineLoad", [](const TruckController& c) { return c.engineLoad(); });
+    t.readOnly("gear", [](const TruckController& c) { return c.gear(); });
+    t.readOnly("skid", [](const TruckController& c) { return c.skid(); });
     t.readOnly("steerAngle", [](const TruckController& c) { return c.steerAngle(); });
     t.readOnly("wheelCount", [](const TruckController& c) { return c.wheelCount(); });
     t.method("SetInputs", &TruckController::setInputs);

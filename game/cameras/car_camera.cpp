@@ -1,6 +1,7 @@
 #include "game/cameras/car_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -25,6 +26,11 @@ void CarCamera::describe(eng::TypeBuilder<CarCamera>& t) {
     t.field("minimumFOV", &CarCamera::minimumFOV);
     t.field("maximumFOV", &CarCamera::maximumFOV);
     t.field("tiltAngle", &CarCamera::tiltAngle);
+    t.field("shakeDuration", &CarCamera::shakeDuration);
+    t.field("shakePerHit", &CarCamera::shakePerHit);
+    t.field("maxShake", &CarCamera::maxShake);
+    t.field("shake", &CarCamera::shake);
+    t.method("Shake", &CarCamera::Shake);
 }
 
 void CarCamera::onStart() { findTruck(); }
@@ -71,6 +77,9 @@ void CarCamera::onAfterFrame() {
         rotationDamping = eng::math::lerp(0, 3, speed * 3 / 15 + 0.1f);
     }
     eng::Transform& self = transform();
+    // Last frame's shake is not part of where the camera is.
+    if (shakeOffset_ != eng::Vec3{0, 0, 0}) self.setPosition(self.position() - shakeOffset_);
+    shakeOffset_ = {0, 0, 0};
     const float yaw = eng::math::lerpAngle(self.eulerAngles().y, targetYaw, rotationDamping * dt);
     const float correction = eng::math::lerp(-1, 0, speed * 3 / 20);
     const eng::Vec3 at = truck->position();
@@ -81,6 +90,20 @@ void CarCamera::onAfterFrame() {
     self.lookAt(at + eng::math::kUp * heightOffset);
     const eng::Vec3 e = self.eulerAngles();
     self.setEulerAngles({e.x, e.y, std::clamp(tiltAngle, -kMaxRoll, kMaxRoll)});
+    if (shakeLeft_ > 0) {
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
+        const float size = shake * shakeLeft_ / std::max(shakeDuration, 1e-3f);
+        // Fast, unrelated wobbles on each axis; no draws from the game's random generator.
+        const float t = static_cast<float>(world().time().game);
+        shakeOffset_ = eng::Vec3{std::sin(t * 53.0f), std::sin(t * 61.0f + 1.3f), 0.5f * std::sin(t * 47.0f + 2.1f)} * size;
+        self.setPosition(self.position() + shakeOffset_);
+    }
+}
+
+void CarCamera::Shake(float hitSpeed) {
+    if (!(hitSpeed > 0)) return;
+    shake = std::min(maxShake, std::max(shake * shakeLeft_ / std::max(shakeDuration, 1e-3f), hitSpeed * shakePerHit));
+    shakeLeft_ = shakeDuration;
 }
 
 }  // namespace lc

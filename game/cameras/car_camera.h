@@ -3,6 +3,7 @@
 // its field of view widening with speed and a little roll from the truck's sideways slide.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace eng {
 class Camera;
@@ -31,12 +32,22 @@ public:
 
     static constexpr float kMaxRoll = 10;  // degrees the camera may roll, whatever the tilt
 
+    // Hits shake the view: an offset of shakePerHit metres per m/s of the hit (at most
+    // maxShake), dying away over shakeDuration seconds.
+    float shakeDuration = 0.45f;
+    float shakePerHit = 0.025f;
+    float maxShake = 0.5f;
+    float shake = 0;  // m, the current shake's size
+    void Shake(float hitSpeed);
+
     void onStart() override;
     void onFrame() override;
     void onAfterFrame() override;
 
 private:
     void findTruck();
+    eng::Vec3 shakeOffset_{0, 0, 0};  // what the last frame added to the position
+    float shakeLeft_ = 0;             // s
 };
 
 }  // namespace lc

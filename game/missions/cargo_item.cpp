@@ -7,7 +7,9 @@
 #include "engine/physics/rigid_body.h"
 #include "game/missions/game_manager.h"
 #include "game/missions/mission.h"
+#include "engine/physics/collision.h"
 #include "game/truck/player_car.h"
+#include "game/truck/truck_sounds.h"
 
 namespace lc {
 
@@ -17,6 +19,7 @@ void CargoItem::onActivate() {
     if (PlayerCar* truck = PlayerCar::playerCar()) cpTransform = truck->cargoCP;
     if (GameManager* gm = GameManager::myGameManager()) velocityYReduce = gm->cargoVelocityYReduce;
     startRotetion = transform().localEulerAngles();
+    startPosition = transform().localPosition();
     // One check schedule per activation, so a reactivated item is not checked twice over.
     cancelInvoke("CheckCargo");
     invokeRepeating("CheckCargo", 1.0f, 3.0f);
@@ -27,6 +30,11 @@ void CargoItem::onPhysicsStep() {
     if (!body) return;
     const eng::Vec3 v = body->velocity();
     if (v.y > velocityYReduce) body->setVelocity({v.x, v.y * 0.5f, v.z});
+}
+
+void CargoItem::onCollisionEnter(const eng::Collision& collision) {
+    if (PlayerCar* truck = PlayerCar::playerCar())
+        if (auto* sounds = truck->getComponent<TruckSounds>()) sounds->Thud(glm::length(collision.relativeVelocity));
 }
 
 void CargoItem::CheckCargo() {
@@ -50,6 +58,7 @@ void CargoItem::describe(eng::TypeBuilder<CargoItem>& t) {
     t.field("cpTransform", &CargoItem::cpTransform);
     t.field("rigid", &CargoItem::rigid);
     t.field("startRotetion", &CargoItem::startRotetion);
+    t.field("startPosition", &CargoItem::startPosition);
     t.method("AttachCargo", &CargoItem::AttachCargo);
     t.method("CheckCargo", &CargoItem::CheckCargo);
 }

@@ -19,6 +19,7 @@ public:
     eng::Ref<eng::Transform> cpTransform;  // the truck's cargo check point
     eng::Ref<eng::RigidBody> rigid;
     eng::Vec3 startRotetion{0, 0, 0};      // local Euler degrees at activation
+    eng::Vec3 startPosition{0, 0, 0};      // local position at activation: its place in the load
 
     // Distance from the check point beyond which an item is lost, metres.
     static constexpr float kLostDistance = 7;
@@ -30,6 +31,8 @@ public:
 
     void onActivate() override;
     void onPhysicsStep() override;
+    // A knock on the bed, the road or another item sounds on the truck.
+    void onCollisionEnter(const eng::Collision& collision) override;
 };
 
 }  // namespace lc

@@ -48,6 +48,7 @@ void TrafficCar::describe(eng::TypeBuilder<TrafficCar>& t) {
     t.field("adPoint", &TrafficCar::adPoint);
     t.field("_speed", &TrafficCar::_speed);
     t.field("garageAi", &TrafficCar::garageAi);
+    t.field("massScale", &TrafficCar::massScale);
     t.method("Start1", &TrafficCar::Start1);
     t.method("FixRotation", &TrafficCar::FixRotation);
     t.method("CheckF", &TrafficCar::CheckF);
@@ -95,7 +96,7 @@ void TrafficCar::Start1() {
     } else {
         const GameManager* gm = GameManager::myGameManager();
         moveSpeed = gm ? gm->carAISpeed : 7.0f;
-        if (auto* body = getComponent<eng::RigidBody>()) body->setMass(gm ? gm->carAIMass : 100.0f);
+        if (auto* body = getComponent<eng::RigidBody>()) body->setMass((gm ? gm->carAIMass : 100.0f) * massScale);
     }
     startStopAI = false;
     const int next = cWP + 1 < wpCount ? cWP + 1 : 0;

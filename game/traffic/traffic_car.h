@@ -44,6 +44,8 @@ public:
     eng::Vec3 adPoint{0, 0, 0};
     float _speed = 0;                   // actual speed, smoothed towards moveSpeed
     bool garageAi = false;              // a decoration of the garage scene
+    // The car's weight as a multiple of the level's carAIMass: a bus weighs more than a car.
+    float massScale = 1;
 
     // Fixed values of the probe and the stop routine.
     static constexpr float kProbeHeight = 1;    // m above the car's position

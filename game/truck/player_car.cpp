@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "engine/vehicle/truck_controller.h"
 #include "game/cameras/camera_switcher.h"
+#include "game/cameras/car_camera.h"
 #include "game/missions/game_manager.h"
 #include "game/missions/mission.h"
 #include "game/truck/car_input.h"
@@ -199,6 +200,7 @@ void PlayerCar::AddSpeed(float a) {
 
 void PlayerCar::SetCarDamage(float a) {
     if (getDamage) return;
+    if (CarCamera* chase = world().findComponent<CarCamera>()) chase->Shake(a);
     if (cargoDamage)
         if (Mission* mission = Mission::cMission()) mission->SetCargoDamage(truncToInt(a));
     getDamage = true;

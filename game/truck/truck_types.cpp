@@ -5,6 +5,8 @@
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
 #include "game/truck/player_car.h"
+#include "game/truck/truck_reset.h"
+#include "game/truck/truck_sounds.h"
 #include "game/truck/wheel_mirror.h"
 
 namespace lc {
@@ -15,6 +17,8 @@ void registerTruckTypes() {
     eng::registerType<CarInput>("CarInput");
     eng::registerType<WheelMirror>("WheelMirror");
     eng::registerType<PlayerCar>("PlayerCar");
+    eng::registerType<TruckReset>("TruckReset");
+    eng::registerType<TruckSounds>("TruckSounds");
     // Every truck drives on the on-screen controls' values.
     eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x, CarInput::y, CarInput::h}; });
 }

@@ -56,6 +56,9 @@ wait 1
 screenshot map.png
 click btnMapX
 wait 1
+press brakeButton
+wait 4
+release brakeButton
 set Truck 0.Transform.position [-347, 1.0, -260]
 set Truck 0.Transform.rotation [0, -90, 0]
 set Truck 0.RigidBody.velocity [0, 0, 0]

@@ -73,6 +73,60 @@ Buffer horn() {
     return b;
 }
 
+// A one-second loop of tyre squeal: a wavering high tone over hiss. Whole-hertz partials and
+// a whole number of wobbles keep the loop seamless.
+Buffer skid() {
+    Buffer b(kRate);
+    b.reserveSeconds(1.0);
+    Rng rng(311);
+    double hiss = 0;
+    for (size_t i = 0; i < b.samples().size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double wobble = std::sin(kTau * 6 * t);
+        const double tone = std::sin(kTau * 930 * t + 3.0 * wobble) + 0.4 * std::sin(kTau * 1860 * t + 6.0 * wobble);
+        hiss += 0.6 * (rng.noise() - hiss);
+        b.add(i, 0.6 * tone + 0.5 * hiss);
+    }
+    b.normalize(0.6, 1.0);
+    return b;
+}
+
+// A load item landing: a short low knock with a woody click.
+Buffer thud() {
+    Buffer b(kRate);
+    b.reserveSeconds(0.3);
+    Rng rng(52);
+    for (size_t i = 0; i < b.samples().size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double body = std::sin(kTau * (95 - 40 * t) * t) * std::exp(-t * 18);
+        const double knock = std::sin(kTau * 410 * t) * std::exp(-t * 60) + 0.4 * rng.noise() * std::exp(-t * 120);
+        b.add(i, body + 0.5 * knock);
+    }
+    b.normalize(0.8);
+    return b;
+}
+
+// A blast: a sharp crack, then a long low rumble that rolls off.
+Buffer explosion() {
+    Buffer b(kRate);
+    b.reserveSeconds(2.2);
+    Rng rng(1234);
+    double low = 0, lower = 0;
+    for (size_t i = 0; i < b.samples().size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double n = rng.noise();
+        low += 0.08 * (n - low);
+        lower += 0.02 * (low - lower);
+        const double crack = n * std::exp(-t * 30);
+        const double rumble = (3.0 * low + 6.0 * lower) * std::exp(-t * 1.6);
+        b.add(i, 0.8 * crack + rumble);
+    }
+    b.kick(0, 1.5);
+    b.kick(0.05, 1.0);
+    b.normalize(0.9, 1.5);
+    return b;
+}
+
 Buffer win() {
     Buffer b(kRate);
     const Envelope pluck{0.005, 0.12, 0.5, 0.2};
@@ -179,7 +233,8 @@ const std::vector<Recipe>& recipes() {
         {"click", click},           {"engine", engine},           {"crash", crash},
         {"horn", horn},             {"win", win},                 {"fail", fail},
         {"menu music", menuMusic},  {"level music 1", levelMusic1}, {"level music 2", levelMusic2},
-        {"level music 3", levelMusic3},
+        {"level music 3", levelMusic3}, {"skid", skid},             {"thud", thud},
+        {"explosion", explosion},
     };
     return all;
 }

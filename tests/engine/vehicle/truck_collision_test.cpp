@@ -28,7 +28,7 @@ std::vector<float> hitsOf(const WallRun& r) {
         s.staticBox("Wall", {0, 1.5f, face + 0.5f}, {10, 3, 1}, r.tag);
     }
     s.drive(1);
-    s.run(4 + face / r.speed);
+    s.run(6 + face / r.speed);
     EXPECT_GT(s.position().z, face - 3.6f) << "it got there";
     return s.hits;
 }
@@ -47,7 +47,7 @@ TEST(TruckCollision, AWallMetWithTwoPartsOfTheBodyAtOnceIsOneHit) {
     s.controller->setMaxSpeed(36);
     s.staticBox("Wall", {0, 1.5f, 40}, {10, 4, 1});
     s.drive(1);
-    s.run(12);
+    s.run(14);
     ASSERT_EQ(s.hits.size(), 1u);
     EXPECT_NEAR(s.hits[0], 10, 0.6f);
 }

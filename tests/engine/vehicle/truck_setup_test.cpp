@@ -157,27 +157,37 @@ TEST(TruckSetup, WheelsSpinWithSpeedAndTurnWithSteering) {
     EXPECT_GT(nowFL.y, restFL.y) << "a loaded spring is shorter than at rest";
 }
 
-TEST(TruckSetup, TheEngineSoundFollowsTheRevs) {
+TEST(TruckSetup, TheEngineSoundFollowsTheRevsAndTheLoad) {
     TruckScene s;
     auto* engine = s.truck->addComponent<AudioSource>();
     s.controller->engineSound = engine;
     s.run(0.5f);
-    EXPECT_FLOAT_EQ(engine->pitch, s.controller->minEnginePitch);
+    EXPECT_FLOAT_EQ(engine->pitch, s.controller->minEnginePitch) << "idling";
+    EXPECT_FLOAT_EQ(engine->volume, s.controller->minEngineVolume);
     s.drive(1);
-    float lowest = 10, highest = 0;
-    for (int i = 0; i < 20 * 50; ++i) {
+    int gear = s.controller->gear(), changes = 0;
+    float before = engine->pitch, topLoad = 0;
+    for (int i = 0; i < 30 * 50; ++i) {
         s.world.frame(0.02f);
         const float f = s.controller->engineRpmFraction();
         ASSERT_GE(f, 0);
         ASSERT_LE(f, 1);
         EXPECT_NEAR(engine->pitch, s.controller->minEnginePitch + (s.controller->maxEnginePitch - s.controller->minEnginePitch) * f, 1e-4f);
-        if (i > 100) {
-            lowest = std::min(lowest, engine->pitch);
-            highest = std::max(highest, engine->pitch);
+        topLoad = std::max(topLoad, engine->volume);
+        if (s.controller->gear() != gear) {
+            EXPECT_EQ(s.controller->gear(), gear + 1) << "up, one gear at a time";
+            gear = s.controller->gear();
+            ++changes;
+            s.run(0.5f);  // the revs sweep down over the change
+            EXPECT_LT(engine->pitch, before - 0.1f) << "gear " << gear;
         }
+        before = engine->pitch;
     }
-    EXPECT_GT(highest, 1.4f) << "revs up in each gear";
-    EXPECT_LT(lowest, 1.0f) << "and drops at each change";
+    EXPECT_EQ(changes, s.controller->gears - 1) << "through every gear to the top speed";
+    EXPECT_GT(topLoad, 0.9f * s.controller->maxEngineVolume) << "pulling hard is loud";
+    s.drive(0);
+    s.run(1);
+    EXPECT_LT(engine->volume, s.controller->minEngineVolume + 0.05f) << "coasting is quiet";
 }
 
 // Sets fields by name from JSON, as content files do.
@@ -218,7 +228,7 @@ TEST(TruckSetup, ContentFilesTuneATruck) {
 
     tc->useDriverInput = false;
     tc->setInputs(1, 0, 1, 0);
-    s.run(6);
+    s.run(9);
     EXPECT_NEAR(tc->rigidBody()->centerOfMass().y, -0.8f, 1e-6f);
     EXPECT_LE(tc->speed(), 40);
     EXPECT_GT(tc->speed(), 30);

@@ -10,7 +10,7 @@ TEST(TruckSteering, SteeringTurnsTheTruckItsWay) {
         SCOPED_TRACE(steer);
         TruckScene s;
         s.drive(0.4f, 0, steer);
-        s.run(5);
+        s.run(6);
         EXPECT_GT(s.heading() * steer, 20 * std::fabs(steer)) << "+ steers right (towards +x)";
         EXPECT_GT(s.position().x * steer, 1);
         EXPECT_GT(s.up().y, 0.99f);

@@ -56,7 +56,7 @@ TEST_F(SceneFTest, HoldsTheMissionsDestinationsAndLevelObjects) {
     auto* gm = world.findComponent<GameManager>();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->playerCarList.size(), 5u);
-    EXPECT_EQ(gm->cargoPrefabList.size(), 3u);
+    EXPECT_EQ(gm->cargoPrefabList.size(), 11u);
     auto* hud = world.findComponent<CarUI>();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->textSpeed->gameObject().name(), "textSpeed");

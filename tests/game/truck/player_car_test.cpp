@@ -105,12 +105,12 @@ TEST_F(PlayerCarTest, ShowCargoLoadsTheLevelsLoadOnTheBed) {
         int items;
     };
     const Case cases[] = {
-        {0, {"CargoLoad0", "CargoLoad1", "CargoLoad2"}, "CargoLoad0", 6},
-        {7, {"CargoLoad0", "CargoLoad1", "CargoLoad2"}, "CargoLoad1", 5},
+        {0, {"CargoLoad0", "CargoLoad1", "CargoLoad2"}, "CargoLoad0", 9},
+        {7, {"CargoLoad0", "CargoLoad1", "CargoLoad2"}, "CargoLoad1", 8},
         {5, {"CargoLoad0", "CargoLoad1", "CargoLoad2"}, "CargoLoad2", 8},
-        {4, {"CargoLoad2"}, "CargoLoad2", 8},
+        {4, {"CargoBomb1"}, "CargoBomb1", 8},
         // A negative level number still picks an entry (the remainder is taken as positive).
-        {-1, {"CargoLoad0", "CargoLoad1", "CargoLoad2"}, "CargoLoad2", 8},
+        {-1, {"CargoLoad0", "CargoLoad1", "CargoLoad3"}, "CargoLoad3", 12},
     };
     world.registerScene("Level", [](eng::World&) {});
     for (const Case& c : cases) {
