@@ -181,6 +181,13 @@ def gui_icon_button(name, sprite, pos, anchor=(0, 1)):
             "children": [gui_icon("Icon", sprite, (0, 0), (54, 54))]}
 
 
+def gui_hold_button(name, sprite, pos, anchor=(0, 1)):
+    """A round in-drive button that acts while held (the horn)."""
+    b = gui_icon_button(name, sprite, pos, anchor)
+    b["components"][-1] = {"type": "HoldButton"}
+    return b
+
+
 def gui_card(size=(820, 560)):
     return {"name": "Card", "components": [rect((0, 0), size), {"type": "Image", "color": list(GUI_CARD),
                                                                  "cornerRadius": 28}]}
@@ -228,7 +235,8 @@ def driving_panel():
         gui_icon_button("btnPause", "pause", (70, -70)),
         gui_icon_button("btnCamera", "camera", (180, -70)),
         gui_icon_button("btnMap", "pin", (290, -70)),
-        gui_icon_button("btnLight", "bulb", (400, -70))]}
+        gui_icon_button("btnLight", "bulb", (400, -70)),
+        gui_hold_button("btnHorn", "horn", (510, -70))]}
 
 
 def level_gui():
@@ -390,13 +398,13 @@ def main():
     dests = layout["destinations"][:DESTINATIONS]
     objects = [
         {"name": "GameManager", "components": [{
-            "type": "GameManager", "missionTimeKM": 1,
+            "type": "GameManager", "missionTimeKM": 0.17,
             "playerCarList": ["Truck%d" % i for i in range(5)],
             "cargoPrefabList": CARGO_LOADS,
             "winSound": "win", "fSound": "fail",
             "spawnDistance": 50, "despawnDistance": 65, "carAISpeed": 7, "cInterval": 4, "carAIPrefabs": TRAFFIC_CARS,
-            "carAIMass": 1500, "carAIHitMinTime": 10, "carAIHitMaxTime": 20,
-            "cargoVelocityYReduce": 0, "lrBtnSensitivity": 1.5}]},
+            "carAIMass": 1600, "carAIHitMinTime": 10, "carAIHitMaxTime": 20,
+            "cargoVelocityYReduce": 3, "lrBtnSensitivity": 1.5}]},
         {"name": "MissionManager", "components": [{
             "type": "MissionManager",
             "missionList": ["Mission %d" % i for i in range(len(starts))],

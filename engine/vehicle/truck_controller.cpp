@@ -466,11 +466,12 @@ void TruckController::drive(float dt) {
                 const float past = math::clamp01((slip - peakSlipAngle) / std::max(peakSlipAngle * 2, 1.0f));
                 grip = math::lerp(1, slideGrip, past);
                 sliding = std::max(sliding, past);
-                // Scrub: a tyre at an angle to its path drags against it.
-                if (scrub > 0) {
+                // Scrub: a tyre at an angle to its path drags the truck back. Applied through the
+                // centre of mass: it costs speed and must not damp the turn itself.
+                if (scrub > 0 && speedMs > 1.5f) {
                     const float load = std::max(0.0f, static_cast<float>(info.m_wheelsSuspensionForce));
-                    const float drag = std::min(scrub * load * (lat / ground) * dt, mass / n * ground * 0.5f);
-                    chassis.applyImpulse(bt::vec(-flat / ground * drag), contact - chassis.getCenterOfMassPosition());
+                    const float drag = std::min(scrub * load * (lat / ground) * dt, mass / n * speedMs * 0.5f);
+                    chassis.applyCentralImpulse(bt::vec(-velocity / speedMs * drag));
                 }
             }
             if (hand > 0 && ground > 1.5f) sliding = std::max(sliding, hand);

@@ -134,7 +134,7 @@ public:
     float airDrag = 3;                 // N per (m/s)²
     float peakSlipAngle = 8;           // degrees: a tyre's grip is largest up to this slip angle
     float slideGrip = 0.7f;            // share of the grip left well past the peak slip angle
-    float scrub = 0.6f;                // drag against the motion per unit load × sin(slip angle)
+    float scrub = 1.0f;                // drag against the motion per unit load × sin(slip angle)
     std::vector<Ref<GameObject>> wheels;  // visual wheel objects; positions give the hard points
     // Steer; the others are driven and take the handbrake. Empty (or not one entry per wheel):
     // the wheels ahead of the middle of the wheel base steer.

@@ -105,7 +105,11 @@ void Mission::SetCargoDamage(int32_t h) {
     if (missionType == MissionType::Time) return;
     if (cargoHealth < 1 || doneMission) return;
     if (isExplosive(missionType)) {
-        if (h > kBombHitLimit) FMission();
+        if (h > kBombHitLimit) {
+            // The load blows up in view before the failure panel comes.
+            if (PlayerCar* car = PlayerCar::playerCar()) car->Explode();
+            fail(kBlastShowTime);
+        }
         return;
     }
     cargoHealth -= h;
@@ -130,11 +134,19 @@ void Mission::PreDoneMission() {
     }
 }
 
-void Mission::FMission() {
+void Mission::FMission() { fail(0); }
+
+void Mission::fail(float showAfter) {
     if (doneMission) return;  // a mission ends once
     PreDoneMission();
-    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetFMission();
-    playOnce(&GameManager::fSound);
+    auto show = [] {
+        if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetFMission();
+        playOnce(&GameManager::fSound);
+    };
+    if (showAfter <= 0)
+        show();
+    else
+        eng::tween::delayedCall(&gameObject(), showAfter, show).realTime();
 }
 
 void Mission::SetMissionMoney() {

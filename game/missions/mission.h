@@ -44,6 +44,14 @@ public:
     void FMission();
     void PreDoneMission();
     void SetMissionMoney();
+
+    // Real seconds the explosion of a blown-up load plays before the failure panel shows.
+    static constexpr float kBlastShowTime = 1.5f;
+
+private:
+    // Ends the mission as failed; the failure panel and its sound follow after `showAfter`
+    // real seconds (at once for 0).
+    void fail(float showAfter);
 };
 
 }  // namespace lc

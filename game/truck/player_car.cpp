@@ -55,6 +55,7 @@ void PlayerCar::describe(eng::TypeBuilder<PlayerCar>& t) {
     t.field("frontLights", &PlayerCar::frontLights);
     t.field("backLights", &PlayerCar::backLights);
     t.field("stopLights", &PlayerCar::stopLights);
+    t.field("explosionEffect", &PlayerCar::explosionEffect);
     t.field("showLights", &PlayerCar::showLights);
     t.field("setStopLights", &PlayerCar::setStopLights);
     t.field("setBackLights", &PlayerCar::setBackLights);
@@ -66,6 +67,7 @@ void PlayerCar::describe(eng::TypeBuilder<PlayerCar>& t) {
     t.method("AddSpeed", &PlayerCar::AddSpeed);
     t.method("SetCarDamage", &PlayerCar::SetCarDamage);
     t.method("ShowLights", &PlayerCar::ShowLights);
+    t.method("Explode", &PlayerCar::Explode);
     t.method("SetSpeed", &PlayerCar::SetSpeed);
     t.method("Lights", &PlayerCar::Lights);
     t.method("SetBackLights", &PlayerCar::SetBackLights);
@@ -208,6 +210,15 @@ void PlayerCar::SetCarDamage(float a) {
 }
 
 void PlayerCar::EndDamageCooldown() { getDamage = false; }
+
+void PlayerCar::Explode() {
+    constexpr float kBlastShake = 30;  // m/s of hit the blast shakes the view like
+    if (eng::GameObject* blast = explosionEffect.get()) {
+        blast->setActive(false);  // from the start again
+        blast->setActive(true);
+    }
+    if (CarCamera* chase = world().findComponent<CarCamera>()) chase->Shake(kBlastShake);
+}
 
 void PlayerCar::ShowLights() {
     showLights = !showLights;

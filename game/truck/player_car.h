@@ -43,6 +43,8 @@ public:
     eng::Ref<eng::GameObject> frontLights;
     eng::Ref<eng::GameObject> backLights;
     eng::Ref<eng::GameObject> stopLights;
+    // Optional: a blast (flames and its sound) shown over the load when explosive cargo blows up.
+    eng::Ref<eng::GameObject> explosionEffect;
     bool showLights = false;
     bool setStopLights = false;
     bool setBackLights = false;
@@ -55,6 +57,8 @@ public:
     void AddSpeed(float a);          // fraction: 0.25 raises by a quarter
     void SetCarDamage(float a);      // impact speed, m/s
     void ShowLights();
+    // Explosive cargo blows up: the blast plays over the bed and the view shakes hard.
+    void Explode();
     void SetSpeed();
     void Lights();
     void SetBackLights(bool a);

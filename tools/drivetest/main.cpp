@@ -183,6 +183,16 @@ struct RoadNet {
             nodes.push_back(s.p);
             nodes.push_back(s.q);
         }
+        // Crossings: where two pieces cross, one may turn into the other.
+        for (size_t i = 0; i < segs.size(); ++i)
+            for (size_t j = i + 1; j < segs.size(); ++j) {
+                const eng::Vec3 d1 = segs[i].q - segs[i].p, d2 = segs[j].q - segs[j].p;
+                const float den = d1.x * d2.z - d1.z * d2.x;
+                if (std::fabs(den) < 1e-3f) continue;
+                const eng::Vec3 w = segs[j].p - segs[i].p;
+                const float t = (w.x * d2.z - w.z * d2.x) / den, u = (w.x * d1.z - w.z * d1.x) / den;
+                if (t >= 0 && t <= 1 && u >= 0 && u <= 1) nodes.push_back(segs[i].p + d1 * t);
+            }
         auto nearest = [&](const eng::Vec3& x, float& off) {
             float best = 1e9f;
             eng::Vec3 at{0};
@@ -230,11 +240,12 @@ struct RoadNet {
     }
 };
 
-void budgetTable() {
+void budgetTable(std::vector<int> levels) {
     // Careful driving along the roads: about 40 km/h between corners, slower through them.
     constexpr float kCarefulMs = 10.0f;  // average m/s of the careful drive (drive-test "careful" peaks below 0.3 g)
     std::printf("Time budgets: level (as shown), straight m, road m, budget s, careful drive s, spare\n");
-    for (int shown : {1, 5, 10, 26, 56}) {
+    if (levels.empty()) levels = {1, 5, 10, 26, 56};
+    for (int shown : levels) {
         ProvingGround g;
         SaveData::CLevel(shown - 1);
         SaveData::PlayerCCar(0);
@@ -245,8 +256,9 @@ void budgetTable() {
         const eng::Vec3 a = m->transform().position(), b = m->destinationPoint->transform().position();
         const float straight = glm::distance(a, b);
         const float road = RoadNet(g.world).distance(a, b);
+        if (getenv("WHERE")) std::printf("   from %.0f %.0f to %.0f %.0f\n", a.x, a.z, b.x, b.z);
         const float careful = road / kCarefulMs;
-        std::printf("%5d  %-10s %7.0f %7.0f %6d %7.0f   %3.0f%%\n", shown, missionTypeName(m->missionType), straight, road,
+        std::printf("%5d  %-10s %7.0f %7.0f %6d %7.0f   %4.0f%%\n", shown, missionTypeName(m->missionType), straight, road,
                     m->startMissionTime, careful, 100 * (m->startMissionTime - careful) / m->startMissionTime);
     }
 }
@@ -265,7 +277,9 @@ int main(int argc, char** argv) {
     if (what == "handling" || what == "all") handlingTable(false);
     if (what == "trace") handlingTable(true);
     if (what == "damage" || what == "all") damageTable();
-    if (what == "budget" || what == "all") budgetTable();
+    std::vector<int> levels;
+    for (int i = 2; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
+    if (what == "budget" || what == "all") budgetTable(levels);
     eng::prefs().close();
     std::filesystem::remove_all(dir);
     return 0;

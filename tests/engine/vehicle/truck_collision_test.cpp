@@ -20,7 +20,7 @@ std::vector<float> hitsOf(const WallRun& r) {
     s.world.addSystem<AudioSystem>();
     s.controller->setMaxSpeed(r.speed * 3.6f);
     s.run(0.5f);
-    const float face = 3.5f + 5 + r.speed * r.speed / 4;  // 2 m/s² of acceleration, and a margin
+    const float face = 3.5f + 5 + r.speed * r.speed / 1.5f;  // under 1 m/s² on average through the gears, and a margin
     if (r.cargo) {
         GameObject* item = s.staticBox("Item", {0, 1.2f, face + 0.5f}, {4, 2, 1}, r.tag);
         item->addComponent<RigidBody>()->setMass(200);
@@ -45,9 +45,9 @@ TEST(TruckCollision, AWallMetWithTwoPartsOfTheBodyAtOnceIsOneHit) {
     cab->transform().setLocalPosition({0, 1, 3});  // its front flush with the body's
     cab->addComponent<BoxCollider>()->setSize({2.5f, 1, 1});
     s.controller->setMaxSpeed(36);
-    s.staticBox("Wall", {0, 1.5f, 40}, {10, 4, 1});
+    s.staticBox("Wall", {0, 1.5f, 80}, {10, 4, 1});
     s.drive(1);
-    s.run(14);
+    s.run(18);
     ASSERT_EQ(s.hits.size(), 1u);
     EXPECT_NEAR(s.hits[0], 10, 0.6f);
 }

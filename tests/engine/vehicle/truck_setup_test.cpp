@@ -228,11 +228,11 @@ TEST(TruckSetup, ContentFilesTuneATruck) {
 
     tc->useDriverInput = false;
     tc->setInputs(1, 0, 1, 0);
-    s.run(9);
+    s.run(6);
     EXPECT_NEAR(tc->rigidBody()->centerOfMass().y, -0.8f, 1e-6f);
     EXPECT_LE(tc->speed(), 40);
-    EXPECT_GT(tc->speed(), 30);
-    EXPECT_GT(c->typeInfo()->findField("speed")->get(*c, sceneRefContext()).get<float>(), 30);
+    EXPECT_GT(tc->speed(), 20) << "full lock scrubs some speed off";
+    EXPECT_GT(c->typeInfo()->findField("speed")->get(*c, sceneRefContext()).get<float>(), 20);
     // Steering at the back swings the tail out: the truck turns left for a right steer.
     const Vec3 f = truck->transform().rotation() * math::kForward;
     EXPECT_LT(f.x, -0.2f);

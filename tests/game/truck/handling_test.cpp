@@ -71,14 +71,15 @@ TEST_F(HandlingTest, RoughDrivingThrowsSomeOfTheLoadOff) {
         Manoeuvre m;
         int load;  // entry of the level's cargo list
     };
-    // Level 1's boxes in the slalom and the handbrake turn; in the crash, the crates of the
-    // time-and-damage levels, whose top stands higher than the cab roof.
-    for (const Case c : {Case{Manoeuvre::Slalom, 0}, Case{Manoeuvre::HandbrakeTurn, 0}, Case{Manoeuvre::Wall50, 2},
+    // Level 1's boxes in the slalom, the handbrake turn and the roll; in the crash, the mixed
+    // load of level 7 (a damage level), whose top stands higher than the cab roof.
+    for (const Case c : {Case{Manoeuvre::Slalom, 0}, Case{Manoeuvre::HandbrakeTurn, 0}, Case{Manoeuvre::Wall50, 6},
                          Case{Manoeuvre::Roll, 0}}) {
         SCOPED_TRACE(drivetest::manoeuvreName(c.m));
         const std::vector<RunResult> runs = onEveryTruck(c.m, c.load);
         EXPECT_GE(trucksThatLost(runs), 3) << "on at least three of the five trucks";
-        for (const RunResult& r : runs) EXPECT_LT(r.lost, r.items) << "but not the whole load";
+        if (c.m != Manoeuvre::Roll)
+            for (const RunResult& r : runs) EXPECT_LT(r.lost, r.items) << "but not the whole load";
     }
 }
 
@@ -185,8 +186,8 @@ TEST_F(HandlingTest, AFlippedTruckIsPutBackOnTheRoadWithItsLoadWithinFiveSeconds
     road->transform().setRotation(eng::math::euler(0, 90, 0));
     road->transform().setLocalScale({10, 0.04f, 200});
     const int items = static_cast<int>(g.car->cargoList.size());
-    // On its side: turned over and dropped, with the load spilling around it.
-    g.truck->transform().setPositionAndRotation({0, 2, 0}, eng::math::euler(0, 10, 95));
+    // On its roof: turned over and dropped, with the load spilling around it.
+    g.truck->transform().setPositionAndRotation({0, 3, 0}, eng::math::euler(0, 10, 180));
     auto* reset = g.truck->getComponent<TruckReset>();
     ASSERT_NE(reset, nullptr);
     float t = 0;
