@@ -56,12 +56,19 @@ wait 1
 screenshot map.png
 click btnMapX
 wait 1
-press brakeButton
-wait 4
-release brakeButton
 set Truck 0.Transform.position [-347, 1.0, -260]
 set Truck 0.Transform.rotation [0, -90, 0]
 set Truck 0.RigidBody.velocity [0, 0, 0]
+# The loose load stops with the truck it was moved with.
+set Truck 0/CargoLoad0/cargo box 1.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 2.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 3.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 4.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 5.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 6.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 7.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 8.RigidBody.velocity [0, 0, 0]
+set Truck 0/CargoLoad0/cargo box 9.RigidBody.velocity [0, 0, 0]
 wait 1
 press gasButton
 wait 6

@@ -76,6 +76,28 @@ TEST_F(ChaseCameraTest, AtRestItSettlesBehindAndAboveWithTheNarrowView) {
     EXPECT_NEAR(signedAngle(camera->transform().eulerAngles().z), 0, 0.01f);
 }
 
+// A hit shakes the view for a moment, harder for a harder hit, and leaves the follow where it
+// would have been without it.
+TEST_F(ChaseCameraTest, AHitShakesTheViewBrieflyInProportion) {
+    run(60);  // the yaw settles slowly at rest
+    const Vec3 settled = camera->transform().position();
+    float soft = 0, hard = 0;
+    for (float hit : {4.0f, 16.0f}) {
+        chase->Shake(hit);
+        float most = 0;
+        for (int i = 0; i < 10; ++i) {
+            run(0.02f);
+            most = std::max(most, glm::distance(camera->transform().position(), settled));
+        }
+        (hit < 10 ? soft : hard) = most;
+        run(1);
+        EXPECT_LT(glm::distance(camera->transform().position(), settled), 1e-3f) << "over after a moment";
+    }
+    EXPECT_GT(soft, 0.01f);
+    EXPECT_GT(hard, 2 * soft);
+    EXPECT_LE(hard, chase->maxShake * 1.6f) << "never more than the cap (on three axes)";
+}
+
 TEST_F(ChaseCameraTest, FieldOfViewWidensWithSpeedUpToFiftyMetresPerSecond) {
     struct Case { float speed, fov; };
     for (const Case& c : {Case{0, 50}, Case{25, 60}, Case{50, 70}, Case{80, 70}}) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,6 +415,7 @@ TEST_F(TrafficTest, AGarageCarDrivesItsCircuitAloneAndJumpsBackToTheStart) {
 TEST_F(TrafficTest, EveryTrafficTemplateDrivesAndIsRecoloured) {
     eng::content().setRoot(std::string(LC_SOURCE_DIR) + "/content");
     eng::content().install(world);
+    std::map<std::string, float> weights;
     for (const char* name : {"CarSedan", "CarHatchback", "CarVan", "CarBus"}) {
         SCOPED_TRACE(name);
         PrefabRef prefab = eng::content().prefab(name);
@@ -432,6 +434,8 @@ TEST_F(TrafficTest, EveryTrafficTemplateDrivesAndIsRecoloured) {
         const Color first = car->colorBody->materials()[car->materialNumber].color;
         car->wp = path;
         car->Start1();
+        weights[name] = o->getComponent<RigidBody>()->mass();
+        EXPECT_FLOAT_EQ(weights[name], settings->carAIMass * car->massScale) << "the level's weight, scaled per kind";
         const Quat wheelBefore = car->cWheels[0]->localRotation();
         run(6);
         EXPECT_GT(car->transform().position().z, 25) << "drove along the first leg";
@@ -443,6 +447,9 @@ TEST_F(TrafficTest, EveryTrafficTemplateDrivesAndIsRecoloured) {
         EXPECT_NE(car->colorBody->materials()[car->materialNumber].color, first);
         SpawnManager::Despawn(o);
     }
+    EXPECT_LT(weights["CarHatchback"], weights["CarSedan"]);
+    EXPECT_LT(weights["CarSedan"], weights["CarVan"]);
+    EXPECT_GT(weights["CarBus"], 4 * weights["CarVan"]) << "a bus weighs many cars";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
