@@ -18,9 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/mobile_services.h"
-#ifdef LC_HAS_GAME
 #include "game/game_setup.h"
-#endif
 
 namespace {
 
@@ -158,9 +156,7 @@ int runGame(const AppOptions& o) {
     world.random().setSeed(o.seed);
     eng::content().install(world);
     eng::installEngineSystems(world);
-#ifdef LC_HAS_GAME
     lc::registerGame(world);
-#endif
     if (o.headless) return runHeadless(world, o);
     if (!startScene(world, o, true)) return 2;
     return runWindowed(world, o);

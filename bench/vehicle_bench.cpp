@@ -86,6 +86,7 @@ struct EngineScene {
         }
         truck->setMaxSpeed(kTopSpeed);
         truck->useDriverInput = false;
+        truck->ignoredTag = "Cargo";
         truck->setInputs(kThrottle, 0, kSteer, 0);
         for (int i = 0; i < kCargo; ++i) {
             eng::GameObject* item = world.createObject("Cargo", body);

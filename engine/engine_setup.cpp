@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
-#include "engine/core/core_types.h"
+#include "engine/inspector/core_types.h"
 #include "engine/core/world.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/input_types.h"

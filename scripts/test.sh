@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a normal build (build/) and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/).
+# Installs what is missing, then builds and runs every test twice (the CMake presets CI uses): an
+# optimized build with the layers checked by the linker (build/) and an AddressSanitizer +
+# UndefinedBehaviorSanitizer build (build-asan/). Warnings are errors in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,14 +12,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_suite() {
-  local dir=$1; shift
-  echo "== building $dir"
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  echo "== testing $dir"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+  local preset=$1
+  echo "== building $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== testing $preset"
+  ctest --preset "$preset" -j "$jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DLC_SANITIZE=ON -DLC_BUILD_BENCH=OFF
+run_suite ci
+run_suite ci-asan
 echo "== both builds passed"

@@ -1,12 +1,11 @@
 #include "engine/audio/clip_library.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/audio/wav_file.h"
+#include "engine/core/data_folder.h"
 #include "engine/core/log.h"
-#include "engine/inspector/scene_ref_context.h"
+#include "engine/core/scene_ref_context.h"
 
 namespace eng {
 
@@ -45,19 +44,7 @@ void ClipLibrary::setDirectory(std::filesystem::path dir) {
     missing_.clear();
 }
 
-std::filesystem::path ClipLibrary::defaultDirectory() {
-    std::error_code ec;
-    if (char* base = SDL_GetBasePath()) {
-        const std::filesystem::path beside = std::filesystem::path(base) / "clips";
-        SDL_free(base);
-        if (std::filesystem::is_directory(beside, ec)) return beside;
-    }
-#ifdef LC_CLIP_DIR
-    return LC_CLIP_DIR;
-#else
-    return {};
-#endif
-}
+std::filesystem::path ClipLibrary::defaultDirectory() { return findDataFolder("clips"); }
 
 std::string ClipLibrary::fileNameFor(const std::string& name) {
     std::string f = name;

@@ -22,7 +22,7 @@
 
 #include "engine/automation/script_syntax.h"
 #include "engine/core/math.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

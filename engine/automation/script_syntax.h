@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng::script {
 

@@ -6,7 +6,7 @@
 #include "engine/automation/script_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/mobile_services.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/handle.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

@@ -4,12 +4,9 @@
 #include <sstream>
 
 #include "engine/content/object_builder.h"
+#include "engine/core/data_folder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-
-#ifndef LC_SOURCE_DIR
-#define LC_SOURCE_DIR "."
-#endif
 
 namespace eng {
 
@@ -26,7 +23,7 @@ bool isFile(const std::filesystem::path& p) {
 }
 }  // namespace
 
-std::filesystem::path ContentLibrary::defaultRoot() { return std::filesystem::path(LC_SOURCE_DIR) / "content"; }
+std::filesystem::path ContentLibrary::defaultRoot() { return findDataFolder("content"); }
 
 ContentLibrary::ContentLibrary(std::filesystem::path root) : root_(std::move(root)) {}
 

@@ -16,7 +16,7 @@
 
 #include "engine/content/content_error.h"
 #include "engine/core/prefab.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/inspector/scene_ref_context.h"
+#include "engine/core/scene_ref_context.h"
 
 namespace eng {
 

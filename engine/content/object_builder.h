@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

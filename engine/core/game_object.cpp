@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

@@ -4,8 +4,9 @@
 #include <cassert>
 #include <sstream>
 
-#include "engine/core/core_types.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 
@@ -18,7 +19,9 @@ std::vector<World*>& allWorlds() {
 }  // namespace
 
 World::World() {
-    registerCoreTypes();
+    // Every object carries a Transform, so its type exists before any object; the inspector
+    // describes its fields (registerCoreTypes).
+    TypeRegistry::instance().add("Transform", std::type_index(typeid(Transform)), nullptr);
     allWorlds().push_back(this);
     gCurrent = this;
 }

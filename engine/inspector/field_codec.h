@@ -12,7 +12,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/prefab.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/inspector/field_codec.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 
@@ -229,16 +229,18 @@ template <class T, class Base = Component>
 TypeInfo& registerType(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>, "registerType is for components");
     auto& reg = TypeRegistry::instance();
-    if (const TypeInfo* known = reg.find<T>()) return const_cast<TypeInfo&>(*known);
+    if (const TypeInfo* known = reg.find<T>(); known && known->described) return const_cast<TypeInfo&>(*known);
     const TypeInfo* base = std::is_same_v<Base, Component> ? nullptr : reg.find<Base>();
     if (!std::is_same_v<Base, Component> && !base)
         log::error("registerType ", name, ": its base type is not registered yet; register it first");
-    if (const TypeInfo* taken = reg.find(name)) {
+    if (const TypeInfo* taken = reg.find(name); taken && taken->cppType != std::type_index(typeid(T))) {
         // Another class has this name: describing this one into it would mix two classes.
         log::error("registerType: the name '", name, "' is taken by another type");
         return const_cast<TypeInfo&>(*taken);
     }
     TypeInfo& info = reg.add(name, std::type_index(typeid(T)), base);
+    info.base = base;
+    info.described = true;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     TypeBuilder<T> b(info);

@@ -1,8 +1,8 @@
 #include "engine/ui/persistent_call.h"
 
 #include "engine/core/log.h"
-#include "engine/inspector/scene_ref_context.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/scene_ref_context.h"
+#include "engine/core/type_info.h"
 
 namespace eng {
 

@@ -298,9 +298,10 @@ bool TruckController::attach() {
     im.ray.filter = {};
     im.ray.filter.ignoreBody = rb;
     GameObject* truck = &gameObject();
-    im.ray.filter.accept = [truck](const Collider& c) {
+    // Reads the tag live: the filter lives in impl_, which this controller owns.
+    im.ray.filter.accept = [this, truck](const Collider& c) {
         const GameObject& o = c.gameObject();
-        return o.tag() != "Cargo" && !isBelow(&o, truck);
+        return (ignoredTag.empty() || o.tag() != ignoredTag) && !isBelow(&o, truck);
     };
     im.wheels = std::move(built);
     im.wheelSource = std::move(source);
@@ -627,7 +628,7 @@ void TruckController::placeWheels() {
 
 void TruckController::onCollisionEnter(const Collision& c) {
     if (c.contacts.empty() || !c.gameObject) return;
-    if (c.gameObject->tag() == "Cargo") return;
+    if (!ignoredTag.empty() && c.gameObject->tag() == ignoredTag) return;
     const float m = glm::length(c.relativeVelocity);
     if (!(m >= minCollisionForce)) return;
     if (impl_) {

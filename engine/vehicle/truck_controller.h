@@ -36,7 +36,7 @@
 // Sound: `engineSound` (a looping source) plays while the truck is active; its pitch follows
 // the revs and its volume the engine's load.
 //
-// Wheel rays skip the truck's own colliders and everything below it, objects tagged "Cargo",
+// Wheel rays skip the truck's own colliders and everything below it, objects with `ignoredTag`,
 // triggers and the layers default ray casts skip.
 #include <functional>
 #include <string>
@@ -108,6 +108,7 @@ public:
 
     // Tuning (content fields; see describe()).
     float minCollisionForce = 2;       // m/s
+    std::string ignoredTag;            // neither a hit nor under a wheel; empty: no tag is
     bool useDriverInput = true;
     float brakeTorque = 6000;          // N·m per wheel at full brake
     float handbrakeTorque = 20000;     // N·m per rear wheel

@@ -14,6 +14,7 @@ void TruckController::describe(TypeBuilder<TruckController>& t) {
     t.property("engineTorque", [](const TruckController& c) { return c.engineTorque(); },
                [](TruckController& c, float v) { c.setEngineTorque(v); });
     t.field("minCollisionForce", &TruckController::minCollisionForce);
+    t.field("ignoredTag", &TruckController::ignoredTag);
     t.field("useDriverInput", &TruckController::useDriverInput);
     t.field("brakeTorque", &TruckController::brakeTorque);
     t.field("handbrakeTorque", &TruckController::handbrakeTorque);

@@ -10,8 +10,8 @@
 #include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/inspector/scene_ref_context.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/scene_ref_context.h"
+#include "engine/core/type_info.h"
 
 using namespace eng;
 

@@ -7,6 +7,7 @@
 
 #include "engine/automation/script_runner.h"
 #include "engine/core/world.h"
+#include "engine/inspector/core_types.h"
 #include "engine/inspector/type_builder.h"
 
 namespace eng::testing {
@@ -62,6 +63,7 @@ public:
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        registerCoreTypes();
         registerType<Gauge>("Gauge");
         Gauge::total = 0;
         world.registerScene("Bench", [](World& w) {

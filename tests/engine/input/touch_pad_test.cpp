@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_types.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"

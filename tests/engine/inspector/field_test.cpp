@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
+#include "engine/inspector/core_types.h"
 #include "tests/engine/inspector/rig.h"
 
 using eng::GameObject;
@@ -18,6 +19,7 @@ namespace {
 class Fields : public ::testing::Test {
 protected:
     void SetUp() override {
+        eng::registerCoreTypes();
         lc_test::registerRigs();
         yard = world.createObject("Yard");
         truck = world.createObject("Truck", yard);

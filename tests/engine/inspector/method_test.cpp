@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "tests/engine/core/log_capture.h"
 #include "tests/engine/inspector/rig.h"
 

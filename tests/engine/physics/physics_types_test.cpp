@@ -1,6 +1,6 @@
 #include "engine/physics/physics_types.h"
 
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/physics/heightfield_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/raycast.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/core_types.h"
+#include "engine/inspector/core_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/render/frustum.h"
 #include "engine/render/render_types.h"
 #include "engine/render/shadow_view.h"

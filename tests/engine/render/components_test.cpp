@@ -1,11 +1,11 @@
 // The drawing components as game code and content files use them, without any GL.
 #include <gtest/gtest.h>
 
-#include "engine/core/core_types.h"
+#include "engine/inspector/core_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"

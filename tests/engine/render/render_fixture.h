@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/core_types.h"
+#include "engine/inspector/core_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/device.h"

@@ -437,8 +437,9 @@ TEST(FontLibrary, FontsFoundCoverLatinCyrillicAndChinese) {
     const eng::render::FontLibrary::LineMetrics m = fonts.lineMetrics(20);
     EXPECT_GT(m.ascent, 10);
     EXPECT_GE(m.lineSkip, 20);
-    if (fonts.faces().front().family.find("WenQuanYi") != std::string::npos)
+    if (fonts.faces().front().family.find("WenQuanYi") != std::string::npos) {
         EXPECT_EQ(fonts.faces().size(), 2u) << "one font covers all three; DejaVu Sans backs it for symbols";
+    }
 }
 
 TEST(TextLayout, Utf8DecodingNeverStopsOnBadBytes) {

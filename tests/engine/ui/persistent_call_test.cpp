@@ -1,4 +1,4 @@
-#include "engine/inspector/scene_ref_context.h"
+#include "engine/core/scene_ref_context.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/ui/button.h"
 #include "ui_fixture.h"

@@ -1,4 +1,4 @@
-#include "engine/inspector/scene_ref_context.h"
+#include "engine/core/scene_ref_context.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

@@ -13,11 +13,13 @@ struct WallRun {
     float speed;
     std::string tag;
     bool cargo = false;  // the wall is a loose (dynamic) item instead of a static wall
+    std::string ignoredTag = "Cargo";
 };
 
 std::vector<float> hitsOf(const WallRun& r) {
     TruckScene s;
     s.world.addSystem<AudioSystem>();
+    s.controller->ignoredTag = r.ignoredTag;
     s.controller->setMaxSpeed(r.speed * 3.6f);
     s.run(0.5f);
     const float face = 3.5f + 5 + r.speed * r.speed / 1.5f;  // under 1 m/s² on average through the gears, and a margin
@@ -62,6 +64,8 @@ TEST(TruckCollision, CargoAndSoftTouchesAreNotReported) {
         {"a wall tagged Cargo", {10, "Cargo"}, 0},
         {"a loose item tagged Cargo", {10, "Cargo", true}, 0},
         {"a loose item of another tag", {10, "Crate", true}, 1},
+        {"a wall tagged Cargo when the truck ignores no tag", {10, "Cargo", false, ""}, 1},
+        {"a wall of the ignored tag", {10, "Crate", false, "Crate"}, 0},
         {"a wall met below the minimum force", {1.5f, ""}, 0},
         {"a wall met just above it", {2.6f, ""}, 1},
     };

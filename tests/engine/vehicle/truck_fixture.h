@@ -63,6 +63,7 @@ struct TruckScene {
         body = truck->addComponent<RigidBody>();
         body->setMass(6000);
         controller = truck->addComponent<TruckController>();
+        controller->ignoredTag = "Cargo";  // what the game's trucks set
         const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
         const Vec3 spots[] = {{-kWheelX, kWheelY, kWheelZ}, {kWheelX, kWheelY, kWheelZ},
                               {-kWheelX, kWheelY, -kWheelZ}, {kWheelX, kWheelY, -kWheelZ}};

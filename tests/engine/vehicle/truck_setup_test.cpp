@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "truck_fixture.h"
 
 namespace eng::vehicletest {

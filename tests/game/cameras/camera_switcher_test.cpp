@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/engine_setup.h"
 #include "engine/prefs/prefs.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -142,7 +142,9 @@ TEST_F(CameraModesTest, GraphicsLevelSetsTheFarClipAndThePostProcessing) {
         for (eng::GameObject* root : std::vector<eng::GameObject*>(world.roots())) world.destroyImmediate(root);
         build(c.level, c.withPost);
         EXPECT_FLOAT_EQ(camera->farClip, c.farClip);
-        if (post) EXPECT_EQ(post->activeSelf(), c.postActive);
+        if (post) {
+            EXPECT_EQ(post->activeSelf(), c.postActive);
+        }
         post = nullptr;
     }
 }

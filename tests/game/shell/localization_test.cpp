@@ -2,7 +2,7 @@
 // fallbacks, the game's own table, and the texts that fill themselves in.
 #include <fstream>
 
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/text.h"
 #include "game/shell/localization_text.h"
 #include "game/shell/save_data.h"

@@ -1,7 +1,7 @@
 // The saved values: their keys and defaults, the language derivation and a new game.
 #include "engine/input/device.h"
-#include "engine/inspector/scene_ref_context.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/scene_ref_context.h"
+#include "engine/core/type_info.h"
 #include "game/shell/game_localization.h"
 #include "game/shell/save_data.h"
 #include "../missions/game_fixture.h"

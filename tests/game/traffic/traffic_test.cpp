@@ -181,7 +181,9 @@ TEST_F(TrafficTest, HaltingTagsHaltOnlyWhileTheyAreAhead) {
         car->CheckF();
         EXPECT_EQ(car->startStopAI, c.stops);
         EXPECT_EQ(car->moveSpeed == 0, c.halts || c.stops) << "the stop routine holds the car too";
-        if (!c.halts && !c.stops) EXPECT_EQ(car->moveSpeed, 3) << "other hits leave the speed alone";
+        if (!c.halts && !c.stops) {
+            EXPECT_EQ(car->moveSpeed, 3) << "other hits leave the speed alone";
+        }
         o->setActive(false);
         car->gameObject().setActive(false);
         run(0.02f);

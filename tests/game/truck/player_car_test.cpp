@@ -32,7 +32,7 @@ protected:
             GameObject* hull = w.createObject("Body", &root);
             hull->setTag("TruckBody");
             hull->addComponent<eng::BoxCollider>()->setSize({2, 2, 6});
-            root.addComponent<eng::TruckController>();
+            root.addComponent<eng::TruckController>()->ignoredTag = "Cargo";  // as the truck templates set it
             auto* car = root.addComponent<PlayerCar>();
             auto anchor = [&](const char* name, Vec3 p, bool active = true) {
                 GameObject* o = w.createObject(name, &root);

@@ -1,6 +1,6 @@
 // The truck HUD's readouts as the level GUI writes them, and the HUD riding with the truck.
 #include "engine/audio/audio_source.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "game/shell/save_data.h"
 #include "../missions/game_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/core_types.h"
+#include "engine/inspector/core_types.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"

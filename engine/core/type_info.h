@@ -72,6 +72,7 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;
     std::type_index cppType = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    bool described = false;  // its fields and operations are filled in (registerType)
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<StaticFieldInfo> staticFields;

@@ -1,6 +1,6 @@
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
-#include "engine/inspector/scene_ref_context.h"
+#include "engine/core/type_info.h"
+#include "engine/core/scene_ref_context.h"
 
 namespace eng {
 namespace {
