@@ -192,8 +192,9 @@ TEST_F(SceneFTest, SavedSumsAndTheLevelShownStopAtTheLimit) {
         world.frame(1.0f / 60);
         Mission* m = Mission::cMission();
         ASSERT_NE(m, nullptr);
-        if (std::string(c.key) == "CLevel")
+        if (std::string(c.key) == "CLevel") {
             EXPECT_EQ(hudText(GuiManager::myGuiManager()->labelLevel), "Level 2147483647");
+        }
         m->DoneMission();
         EXPECT_EQ(eng::prefs().getInt(c.key, 0), c.after);
         EXPECT_GT(m->missionMoney, 0);
