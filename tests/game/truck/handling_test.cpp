@@ -78,8 +78,9 @@ TEST_F(HandlingTest, RoughDrivingThrowsSomeOfTheLoadOff) {
         SCOPED_TRACE(drivetest::manoeuvreName(c.m));
         const std::vector<RunResult> runs = onEveryTruck(c.m, c.load);
         EXPECT_GE(trucksThatLost(runs), 3) << "on at least three of the five trucks";
-        if (c.m != Manoeuvre::Roll)
+        if (c.m != Manoeuvre::Roll) {
             for (const RunResult& r : runs) EXPECT_LT(r.lost, r.items) << "but not the whole load";
+        }
     }
 }
 
