@@ -54,6 +54,9 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
         } else if (a == "--script") {
             if (!(err = value(o.script)).empty()) return err;
             if (o.script.empty()) return "--script needs a file name (or -)";
+            std::error_code ec;
+            if (o.script != "-" && std::filesystem::is_directory(o.script, ec))
+                return "--script needs a file, and '" + o.script + "' is a folder";
         } else if (a == "--data-dir") {
             if (!(err = value(o.dataDir)).empty()) return err;
         } else if (a == "--scene") {
@@ -76,8 +79,8 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
             if (!(err = value(v)).empty()) return err;
             char* end = nullptr;
             const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(s > 0) || !std::isfinite(s))
-                return "--frame needs a number of seconds > 0, not '" + v + "'";
+            if (v.empty() || *end != '\0' || !(s >= eng::ScriptRunner::kMinFrameStep && s <= eng::ScriptRunner::kMaxFrameStep))
+                return "--frame needs a number of seconds from 0.0001 to 1, not '" + v + "'";
             o.frameStep = static_cast<float>(s);
         } else if (a == "--frames") {
             if (!(err = value(v)).empty()) return err;

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/pool/object_pool.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/render_types.h"
 #include "engine/services/waypoint_circuit.h"
 #include "engine/tween/tween_system.h"
@@ -38,6 +39,7 @@ void installEngineSystems(World& world) {
     if (!world.system<AudioSystem>()) world.addSystem<AudioSystem>();
     if (!world.system<EventSystem>()) world.addSystem<EventSystem>(world);
     // Keys and controller buttons press on-screen widgets by name (content data).
+    if (!world.system<PrefsRetry>()) world.addSystem<PrefsRetry>();
     if (!world.system<InputBindings>()) world.addSystem<InputBindings>(world).loadContent();
 }
 

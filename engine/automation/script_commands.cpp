@@ -29,7 +29,7 @@ void needWords(const Line& l, size_t lo, size_t hi, const char* usage) {
 }
 
 double number(const std::string& text, const char* what) {
-    Json v = Json::accept(text) ? Json::parse(text) : Json();
+    Json v = script::isJson(text) ? Json::parse(text) : Json();
     if (!v.is_number()) throw ScriptError(std::string(what) + " must be a number, not '" + text + "'");
     return v.get<double>();
 }
@@ -170,8 +170,15 @@ void loadCommand(ScriptRunner& r, const Line& l) {
 void waitCommand(ScriptRunner& r, const Line& l) {
     needWords(l, 1, 1, "wait SECONDS");
     const double s = number(l.words[0].text, "the time to wait");
-    if (s < 0) throw ScriptError("cannot wait a negative time");
-    r.runFrames(static_cast<int>(std::lround(s / r.frameStep())));
+    if (!(s >= 0)) throw ScriptError("cannot wait a negative time");
+    const double frames = std::round(s / r.frameStep());
+    if (s > 0 && frames < 1)
+        throw ScriptError("wait " + l.words[0].text + " is shorter than one frame (" + std::to_string(r.frameStep()) +
+                          " s); it would run nothing");
+    if (frames > ScriptRunner::kMaxWaitFrames)
+        throw ScriptError("wait " + l.words[0].text + " is more than " + std::to_string(ScriptRunner::kMaxWaitFrames) +
+                          " frames; it would not end");
+    r.runFrames(static_cast<int>(frames));
 }
 
 void frameCommand(ScriptRunner& r, const Line& l) {

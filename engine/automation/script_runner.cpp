@@ -42,11 +42,19 @@ ScriptRunner::~ScriptRunner() = default;
 void ScriptRunner::addCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
 
 void ScriptRunner::setFrameStep(float seconds) {
-    if (!(seconds > 0)) throw ScriptError("a frame must last more than 0 seconds");
+    if (!(seconds >= kMinFrameStep && seconds <= kMaxFrameStep)) {
+        std::ostringstream s;
+        s << "a frame lasts from " << kMinFrameStep << " to " << kMaxFrameStep << " seconds, not " << seconds;
+        throw ScriptError(s.str());
+    }
     frameStep_ = seconds;
 }
 
 void ScriptRunner::runFrames(int count) {
+    if (frameBudget_ >= 0) {
+        if (count > frameBudget_) throw ScriptError("this run may take only " + std::to_string(frameBudget_) + " more frames");
+        frameBudget_ -= count;
+    }
     for (int i = 0; i < count; ++i) {
         world_.frame(frameStep_);
         input().clearFrameAxes();

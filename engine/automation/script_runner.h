@@ -55,9 +55,16 @@ public:
     World& world() { return world_; }
     std::ostream& out() { return out_; }
     float frameStep() const { return frameStep_; }
+    // Frames shorter than this would make any wait run millions of them; longer ones are cut
+    // to the engine's 1/3 s anyway. A wait runs at most kMaxWaitFrames (a day at 60 frames/s).
+    static constexpr float kMinFrameStep = 1e-4f, kMaxFrameStep = 1.0f;
+    static constexpr int kMaxWaitFrames = 24 * 3600 * 60;
     void setFrameStep(float seconds);
     // Runs `count` frames of the frame step.
     void runFrames(int count);
+    // Frames the whole run may take (fuzzing: long waits are allowed but would only slow it
+    // down); past them a wait is a script error. Unlimited by default.
+    void setFrameBudget(long frames) { frameBudget_ = frames; }
     // One JSON value on its own line of the output.
     void print(const Json& value);
     void expectationFailed(const Line& line, const std::string& message);
@@ -82,6 +89,7 @@ private:
     std::ostream& err_;
     std::map<std::string, Handler> commands_;
     float frameStep_ = 1.0f / 60.0f;
+    long frameBudget_ = -1;
     int failures_ = 0;
     int expectations_ = 0;
     std::map<std::string, HeldPointer> pressed_;

@@ -1,5 +1,7 @@
 #include "engine/automation/script_syntax.h"
 
+#include "engine/content/json_depth.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -49,11 +51,12 @@ std::vector<Token> tokenize(const std::string& line) {
     return out;
 }
 
-bool isJson(const std::string& text) { return Json::accept(text); }
+bool isJson(const std::string& text) { return !jsonTooDeep(text) && Json::accept(text); }
 
 Json parseValue(const std::string& raw) {
     const std::string text = trim(raw);
     if (text.empty()) throw ScriptError("missing value");
+    if (auto deep = jsonTooDeep(text)) throw ScriptError("value at " + *deep);
     if (Json::accept(text)) return Json::parse(text);
     const char c = text.front();
     if (c == '"' || c == '[' || c == '{') throw ScriptError("bad value: " + text);

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/core/type_info.h"
+#include "engine/inspector/field_codec.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/mobile_services.h"
 
@@ -231,8 +232,13 @@ void ValuePath::set(const Json& v) const {
                 if (!v.is_string()) throw ScriptError(text_ + " takes \"text\", not " + v.dump());
                 name_ == "name" ? o->setName(v.get<std::string>()) : o->setTag(v.get<std::string>());
             } else if (name_ == "layer") {
-                if (!v.is_number_integer()) throw ScriptError(text_ + " takes a whole number, not " + v.dump());
-                o->setLayer(v.get<int>());
+                int layer = 0;
+                try {
+                    FieldCodec<int>::set(layer, v, sceneRefContext());
+                } catch (const FieldError& e) {
+                    throw ScriptError(text_ + ": " + e.what());
+                }
+                o->setLayer(layer);
             } else {
                 throw ScriptError("'" + text_ + "' is read-only");
             }
@@ -276,7 +282,10 @@ void ValuePath::set(const Json& v) const {
         }
         case Kind::Clock:
             if (name_ != "scale") throw ScriptError("'" + text_ + "' is read-only");
-            if (!v.is_number() || v.get<double>() < 0) throw ScriptError("time.scale takes a number >= 0, not " + v.dump());
+            // Past the top a frame would need more physics steps than the loop can run.
+            if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= Time::kMaxScale))
+                throw ScriptError("time.scale takes a number from 0 to " + std::to_string(static_cast<int>(Time::kMaxScale)) +
+                                  ", not " + v.dump());
             world_->time().scale = v.get<float>();
             return;
         case Kind::Scene:

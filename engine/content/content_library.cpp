@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/json_depth.h"
 #include "engine/content/object_builder.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/game_object.h"
@@ -60,6 +61,7 @@ std::shared_ptr<const Json> ContentLibrary::parse(const std::filesystem::path& f
     if (!in) throw ContentError(key, "", "", "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    if (auto deep = jsonTooDeep(text.str())) throw ContentError(key, "", "", *deep);
     Json doc;
     try {
         doc = Json::parse(text.str());

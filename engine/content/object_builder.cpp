@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/core/scene_ref_context.h"
+#include "engine/inspector/field_codec.h"
 
 namespace eng {
 
@@ -79,9 +80,14 @@ private:
     const ObjectBuilder::Scope* scope_;
 };
 
-Vec3 readVec3(const Json& j, const std::string& file, const GameObject& o, const char* key) {
-    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
-        throw ContentError(file, labelOf(o), key, "expected [x, y, z], got " + j.dump());
+Vec3 readVec3(const Json& j, const std::string& file, const GameObject& o, const char* key, double limit) {
+    const auto fits = [limit](const Json& e) { return e.is_number() && std::fabs(e.get<double>()) <= limit; };
+    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), fits)) {
+        std::ostringstream bound;
+        bound << limit;
+        throw ContentError(file, labelOf(o), key,
+                           "expected [x, y, z], each from -" + bound.str() + " to " + bound.str() + ", got " + j.dump());
+    }
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
@@ -131,6 +137,14 @@ GameObject* ObjectBuilder::make(const Json& desc, GameObject* parent, const std:
 void ObjectBuilder::fill(GameObject& o, const Json& desc, const std::string& file, const Scope& scope,
                          bool keepName, bool overriding) {
     if (!desc.is_object()) throw ContentError(file, labelOf(o), "", "an object must be a JSON object, got " + desc.dump());
+    if (depth_ >= kMaxObjectDepth)
+        throw ContentError(file, labelOf(o), "children",
+                           "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    struct Nesting {
+        int& d;
+        explicit Nesting(int& depth) : d(++depth) {}
+        ~Nesting() { --d; }
+    } nesting(depth_);
     // The name first, so that every later message can say which object it is about.
     bool named = false;
     if (auto it = desc.find("name"); it != desc.end()) {
@@ -160,19 +174,24 @@ void ObjectBuilder::fill(GameObject& o, const Json& desc, const std::string& fil
         o.setTag(it->get<std::string>());
     }
     if (auto it = desc.find("layer"); it != desc.end()) {
-        if (!it->is_number() || std::trunc(it->get<double>()) != it->get<double>())
-            throw ContentError(file, labelOf(o), "layer", "expected a whole number, got " + it->dump());
-        o.setLayer(it->get<int>());
+        int layer = 0;
+        try {
+            FieldCodec<int>::set(layer, *it, BuildRefContext(world_, &scope));
+        } catch (const FieldError& e) {
+            throw ContentError(file, labelOf(o), "layer", e.what());
+        }
+        o.setLayer(layer);
     }
     if (auto it = desc.find("active"); it != desc.end()) {
         if (!it->is_boolean()) throw ContentError(file, labelOf(o), "active", "expected true or false, got " + it->dump());
         o.setActive(it->get<bool>());
     }
     if (auto it = desc.find("position"); it != desc.end())
-        o.transform().setLocalPosition(readVec3(*it, file, o, "position"));
+        o.transform().setLocalPosition(readVec3(*it, file, o, "position", Transform::kMaxPlacement));
     if (auto it = desc.find("rotation"); it != desc.end())
-        o.transform().setLocalEulerAngles(readVec3(*it, file, o, "rotation"));
-    if (auto it = desc.find("scale"); it != desc.end()) o.transform().setLocalScale(readVec3(*it, file, o, "scale"));
+        o.transform().setLocalEulerAngles(readVec3(*it, file, o, "rotation", Transform::kMaxAngle));
+    if (auto it = desc.find("scale"); it != desc.end())
+        o.transform().setLocalScale(readVec3(*it, file, o, "scale", Transform::kMaxScale));
 
     if (auto it = desc.find("components"); it != desc.end()) {
         if (!it->is_array()) throw ContentError(file, labelOf(o), "components", "expected a list of components");

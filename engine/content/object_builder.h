@@ -65,6 +65,11 @@ private:
     std::vector<PendingField> pending_;
     std::vector<std::string> templateStack_;  // templates being expanded, to catch cycles
     std::vector<std::shared_ptr<const Json>> held_;
+    int depth_ = 0;  // objects being filled, one inside the other (children and templates)
+
+public:
+    // Deeper object trees are refused: building, activating and destroying recurse per level.
+    static constexpr int kMaxObjectDepth = 256;
 };
 
 }  // namespace eng

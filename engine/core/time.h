@@ -10,6 +10,8 @@ struct Time {
     float gameDelta = 0;     // game frame step; the fixed step inside a physics step
     float realDelta = 0;     // real frame step, capped at maxFrameStep
     float scale = 1;         // 0.0001 pauses the level while UI keeps animating on real time
+    // The largest scale the frame loop runs: (1/3 s x 100) / 0.02 s = 1,667 physics steps a frame.
+    static constexpr float kMaxScale = 100;
     float fixedStep = 0.02f; // physics step in game seconds
     float maxFrameStep = 1.0f / 3.0f;
     uint64_t frame = 0;      // frame counter, 1 during the first frame

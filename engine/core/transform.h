@@ -9,6 +9,9 @@ namespace eng {
 class Transform : public Component {
 public:
     static void describe(TypeBuilder<Transform>& t);
+    // Bounds of what content and scenarios may set, per part: metres, scale factors, degrees.
+    // Placements far past the map, and sizes past any model, only feed infinities onwards.
+    static constexpr double kMaxPlacement = 1e7, kMaxScale = 1e5, kMaxAngle = 1e6;
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }

@@ -52,6 +52,12 @@ void World::frame(float realDelta) {
     if (realDelta > time_.maxFrameStep) realDelta = time_.maxFrameStep;
     time_.realDelta = realDelta;
     time_.real += realDelta;
+    if (!(time_.scale >= 0 && time_.scale <= Time::kMaxScale)) {
+        // Whoever set it, a scale the loop cannot run (NaN, infinite, huge) would hang the frame.
+        log::warn("time: scale ", time_.scale, " is outside 0 to ", Time::kMaxScale, "; using ",
+                  time_.scale > 0 ? Time::kMaxScale : 0.0f);
+        time_.scale = time_.scale > 0 ? Time::kMaxScale : 0.0f;
+    }
     time_.gameDelta = realDelta * time_.scale;
     time_.game += time_.gameDelta;
     ++time_.frame;

@@ -1,5 +1,9 @@
 #include "engine/input/input_bindings.h"
 
+#include <iterator>
+
+#include "engine/content/json_depth.h"
+
 #include <algorithm>
 #include <fstream>
 
@@ -89,7 +93,13 @@ bool InputBindings::loadFile(const std::filesystem::path& file) {
         log::error("input bindings: cannot read ", file.string(), "; the game runs without key bindings");
         return false;
     }
-    Json doc = Json::parse(in, nullptr, false);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (auto deep = jsonTooDeep(text)) {
+        clear();
+        log::error("input bindings: ", file.string(), ", ", *deep, "; the game runs without key bindings");
+        return false;
+    }
+    Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         clear();
         log::error("input bindings: ", file.string(), " is not valid JSON; the game runs without key bindings");

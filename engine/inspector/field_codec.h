@@ -93,10 +93,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static std::string kind() { return "enum"; }
     static bool matches(const Json& j) { return j.is_number_integer(); }
     static Json get(const T& v, const RefContext&) { return static_cast<int64_t>(v); }
-    static void set(T& v, const Json& j, const RefContext&) {
-        const double d = codec::number(j, "a whole number");
-        if (d != std::trunc(d)) throw FieldError("expected a whole number, got " + j.dump());
-        v = static_cast<T>(static_cast<int64_t>(d));
+    static void set(T& v, const Json& j, const RefContext& ctx) {
+        // Decoded as the enum's own integer type, so out-of-range numbers are refused, not wrapped.
+        std::underlying_type_t<T> raw{};
+        FieldCodec<std::underlying_type_t<T>>::set(raw, j, ctx);
+        v = static_cast<T>(raw);
     }
 };
 

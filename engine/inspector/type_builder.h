@@ -9,6 +9,7 @@
 //   registerType<Mission>("Mission");
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -20,6 +21,32 @@
 #include "engine/core/type_info.h"
 
 namespace eng {
+
+// The values a number field takes (for a vector, each of its parts); anything outside, NaN
+// included, is refused where it is decoded rather than left to break the simulation later.
+struct Range {
+    double min, max;
+};
+
+namespace detail {
+inline bool inRange(double v, const Range& r) { return v >= r.min && v <= r.max; }
+template <class V>
+bool withinRange(const V& v, const Range& r) {
+    if constexpr (std::is_arithmetic_v<V>) return inRange(static_cast<double>(v), r);
+    else if constexpr (std::is_same_v<V, Vec2>) return inRange(v.x, r) && inRange(v.y, r);
+    else if constexpr (std::is_same_v<V, Vec3>) return inRange(v.x, r) && inRange(v.y, r) && inRange(v.z, r);
+    else static_assert(std::is_arithmetic_v<V>, "a range is for numbers and vectors");
+}
+inline std::string rangeText(const Range& r) {
+    std::ostringstream s;
+    s << "a number from " << r.min << " to " << r.max;
+    return s.str();
+}
+template <class V>
+void requireRange(const V& v, const Range& r, const Json& j) {
+    if (!withinRange(v, r)) throw FieldError("expected " + rangeText(r) + ", got " + j.dump());
+}
+}  // namespace detail
 
 // Arguments of operations: as fields, plus plain object and component pointers.
 template <class A, class = void>
@@ -103,6 +130,19 @@ public:
         return *this;
     }
 
+    // A number field that takes only values within `range`.
+    template <class F>
+    TypeBuilder& field(const std::string& name, F T::*member, Range range) {
+        field(name, member);
+        info_.fields.back().set = [member, range](Component& c, const Json& j, const RefContext& ctx) {
+            F v{};
+            FieldCodec<F>::set(v, j, ctx);
+            detail::requireRange(v, range, j);
+            static_cast<T&>(c).*member = v;
+        };
+        return *this;
+    }
+
     // A value behind accessors: `get(const T&) -> V`, `set(T&, V)`.
     template <class G, class S>
     TypeBuilder& property(const std::string& name, G get, S set) {
@@ -119,6 +159,19 @@ public:
             set(static_cast<T&>(c), v);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class G, class S>
+    TypeBuilder& property(const std::string& name, G get, S set, Range range) {
+        using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+        property(name, get, set);
+        info_.fields.back().set = [set, range](Component& c, const Json& j, const RefContext& ctx) {
+            V v{};
+            FieldCodec<V>::set(v, j, ctx);
+            detail::requireRange(v, range, j);
+            set(static_cast<T&>(c), v);
+        };
         return *this;
     }
 

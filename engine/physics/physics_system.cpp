@@ -97,6 +97,10 @@ struct PhysicsSystem::BodyRecord {
     Vec3 scale{1, 1, 1};
     int depth = 0;
     btVector3 stepStartVelocity{0, 0, 0};
+    // Where to go back to after a step that left a NaN or an infinity.
+    btTransform lastSound = btTransform::getIdentity();  // after the last step that left it finite
+    bool hasLastSound = false;
+    bool reportedBroken = false;
 };
 
 struct PhysicsSystem::PendingContact {
@@ -156,6 +160,18 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
+
+namespace {
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+}  // namespace
+
+// Placement and motion all finite: one NaN would spread to everything the body touches.
+bool PhysicsSystem::sound(const btRigidBody& rb) {
+    const btTransform& w = rb.getCenterOfMassTransform();
+    const btQuaternion q = w.getRotation();
+    return finite(w.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+           std::isfinite(q.w()) && finite(rb.getLinearVelocity()) && finite(rb.getAngularVelocity());
+}
 
 PhysicsSystem::PhysicsSystem()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -640,6 +656,35 @@ void PhysicsSystem::syncTransforms(bool beforeStep) {
     }
 }
 
+void PhysicsSystem::restoreBroken() {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.inWorld || b.kinematic || !b.component) continue;
+        btRigidBody& rb = *b.rb;
+        if (sound(rb)) {
+            b.lastSound = rb.getCenterOfMassTransform();
+            b.hasLastSound = true;
+            continue;
+        }
+        const Transform& t = b.object->transform();
+        const btTransform back =
+            b.hasLastSound ? b.lastSound : bt::transform(t.position() + t.rotation() * b.centerOfMass, t.rotation());
+        if (!b.reportedBroken) {
+            log::warn("physics: body '", b.object->path(), "' got a position or speed that is not a finite number; ",
+                      "put back where it last was sound, at rest");
+            b.reportedBroken = true;
+        }
+        rb.setCenterOfMassTransform(back);
+        rb.setInterpolationWorldTransform(back);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+        world_->updateSingleAabb(&rb);
+    }
+}
+
 void PhysicsSystem::writeBack() {
     for (BodyRecord* b : writeOrder_) {
         if (!b->inWorld || b->kinematic || !b->component) continue;
@@ -677,6 +722,7 @@ void PhysicsSystem::onPhysicsStep(World& world, float step) {
     newPairIndex_.clear();
     newPairs_.clear();
     world_->stepSimulation(step, 0);
+    restoreBroken();
     writeBack();
     followAfterStep();
     touching_.swap(touchingNow_);

@@ -33,6 +33,7 @@
 
 class btActionInterface;
 class btCollisionObject;
+class btRigidBody;
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btDefaultCollisionConfiguration;
@@ -109,6 +110,9 @@ private:
     void wakeTouching(const btCollisionObject* object);
     void syncTransforms(bool beforeStep);
     void writeBack();
+    // A body the step left with a NaN or infinity goes back to its last sound pose, at rest.
+    void restoreBroken();
+    static bool sound(const btRigidBody& rb);
     void followAfterStep();
     void collectContacts();
     void deliver();

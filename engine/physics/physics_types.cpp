@@ -10,13 +10,21 @@
 
 namespace eng {
 
+namespace {
+// Far beyond anything the game builds, yet small enough that Bullet's arithmetic stays finite.
+constexpr Range kMassRange{1e-6, RigidBody::kMaxMass};  // kg
+constexpr Range kSpeedRange{-1e4, 1e4};      // m/s, rad/s
+constexpr Range kDragRange{0, 1e3};
+constexpr Range kSizeRange{-1e5, 1e5};       // m
+}  // namespace
+
 void Collider::describe(TypeBuilder<Collider>& t) {
     t.property("enabled", [](const Collider& c) { return c.enabled(); },
                [](Collider& c, bool on) { c.setEnabled(on); });
     t.property("isTrigger", [](const Collider& c) { return c.isTrigger(); },
                [](Collider& c, bool on) { c.setTrigger(on); });
     t.property("center", [](const Collider& c) { return c.center(); },
-               [](Collider& c, Vec3 v) { c.setCenter(v); });
+               [](Collider& c, Vec3 v) { c.setCenter(v); }, kSizeRange);
     t.property("friction", [](const Collider& c) { return c.friction(); },
                [](Collider& c, float f) { c.setFriction(f); });
     t.property("bounciness", [](const Collider& c) { return c.bounciness(); },
@@ -25,7 +33,7 @@ void Collider::describe(TypeBuilder<Collider>& t) {
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
     t.property("size", [](const BoxCollider& c) { return c.size(); },
-               [](BoxCollider& c, Vec3 v) { c.setSize(v); });
+               [](BoxCollider& c, Vec3 v) { c.setSize(v); }, Range{0, kSizeRange.max});
 }
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
@@ -51,22 +59,24 @@ void HeightfieldCollider::describe(TypeBuilder<HeightfieldCollider>& t) {
 void PlaneCollider::describe(TypeBuilder<PlaneCollider>&) {}
 
 void RigidBody::describe(TypeBuilder<RigidBody>& t) {
-    t.property("mass", [](const RigidBody& b) { return b.mass(); }, [](RigidBody& b, float m) { b.setMass(m); });
+    t.property("mass", [](const RigidBody& b) { return b.mass(); }, [](RigidBody& b, float m) { b.setMass(m); },
+               kMassRange);
     t.property("velocity", [](const RigidBody& b) { return b.velocity(); },
-               [](RigidBody& b, Vec3 v) { b.setVelocity(v); });
+               [](RigidBody& b, Vec3 v) { b.setVelocity(v); }, kSpeedRange);
     t.property("angularVelocity", [](const RigidBody& b) { return b.angularVelocity(); },
-               [](RigidBody& b, Vec3 v) { b.setAngularVelocity(v); });
+               [](RigidBody& b, Vec3 v) { b.setAngularVelocity(v); }, kSpeedRange);
     t.property("isKinematic", [](const RigidBody& b) { return b.isKinematic(); },
                [](RigidBody& b, bool on) { b.setKinematic(on); });
     t.property("useGravity", [](const RigidBody& b) { return b.useGravity(); },
                [](RigidBody& b, bool on) { b.setUseGravity(on); });
-    t.property("drag", [](const RigidBody& b) { return b.drag(); }, [](RigidBody& b, float d) { b.setDrag(d); });
+    t.property("drag", [](const RigidBody& b) { return b.drag(); }, [](RigidBody& b, float d) { b.setDrag(d); },
+               kDragRange);
     t.property("angularDrag", [](const RigidBody& b) { return b.angularDrag(); },
-               [](RigidBody& b, float d) { b.setAngularDrag(d); });
+               [](RigidBody& b, float d) { b.setAngularDrag(d); }, kDragRange);
     t.property("constraints", [](const RigidBody& b) { return b.constraints(); },
                [](RigidBody& b, int bits) { b.setConstraints(bits); });
     t.property("centerOfMass", [](const RigidBody& b) { return b.centerOfMass(); },
-               [](RigidBody& b, Vec3 v) { b.setCenterOfMass(v); });
+               [](RigidBody& b, Vec3 v) { b.setCenterOfMass(v); }, kSizeRange);
     t.property("ccdMotionThreshold", [](const RigidBody& b) { return b.ccdMotionThreshold(); },
                [](RigidBody& b, float m) { b.setCcdMotionThreshold(m); });
     t.property("ccdSweptSphereRadius", [](const RigidBody& b) { return b.ccdSweptSphereRadius(); },

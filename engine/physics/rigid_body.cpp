@@ -38,7 +38,7 @@ void RigidBody::onDeactivate() {
 }
 
 void RigidBody::setMass(float kg) {
-    if (!(kg > 0) || !std::isfinite(kg)) {
+    if (!(kg > 0 && kg <= kMaxMass)) {
         log::error("RigidBody on '", gameObject().path(), "': mass ", kg, " kg refused, it stays ", mass_, " kg");
         return;
     }

@@ -39,7 +39,9 @@ public:
 
     // kg; a mass of 0 or below is refused with a log line.
     float mass() const { return mass_; }
+    // More than 0 and at most kMaxMass: far heavier bodies make the solver's impulses overflow.
     void setMass(float kg);
+    static constexpr float kMaxMass = 1e6f;
     // World velocity of the centre of mass, m/s.
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);

@@ -13,6 +13,7 @@
 #include "engine/input/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_overlay.h"
+#include "engine/core/notice.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/gpu_texture_cache.h"
@@ -488,7 +489,8 @@ void Renderer::render(World& world) {
     const auto start = std::chrono::steady_clock::now();
     window_->makeCurrent();
     const uint64_t frameNo = stats_.frame + 1;
-    const std::string overlay = debugOverlay_ ? DebugOverlay::text(world, stats_) : std::string();
+    std::string overlay = debugOverlay_ ? DebugOverlay::text(world, stats_) : std::string();
+    if (const std::string n = notice::current(); !n.empty()) overlay += (overlay.empty() ? "" : "\n") + n;
     stats_ = FrameStats{};
     stats_.frame = frameNo;
 

@@ -9,28 +9,30 @@
 namespace eng {
 
 void TruckController::describe(TypeBuilder<TruckController>& t) {
+    // Speeds in km/h, torques in N m, lengths in m: generous bounds that keep the model finite.
+    constexpr Range kSpeed{0, 1000}, kTorque{0, 1e7}, kLength{0, 100};
     t.property("maxSpeed", [](const TruckController& c) { return c.maxSpeed(); },
-               [](TruckController& c, float v) { c.setMaxSpeed(v); });
+               [](TruckController& c, float v) { c.setMaxSpeed(v); }, kSpeed);
     t.property("engineTorque", [](const TruckController& c) { return c.engineTorque(); },
-               [](TruckController& c, float v) { c.setEngineTorque(v); });
+               [](TruckController& c, float v) { c.setEngineTorque(v); }, kTorque);
     t.field("minCollisionForce", &TruckController::minCollisionForce);
     t.field("ignoredTag", &TruckController::ignoredTag);
     t.field("useDriverInput", &TruckController::useDriverInput);
-    t.field("brakeTorque", &TruckController::brakeTorque);
-    t.field("handbrakeTorque", &TruckController::handbrakeTorque);
+    t.field("brakeTorque", &TruckController::brakeTorque, kTorque);
+    t.field("handbrakeTorque", &TruckController::handbrakeTorque, kTorque);
     t.field("handbrakeGrip", &TruckController::handbrakeGrip);
     t.field("rollingResistance", &TruckController::rollingResistance);
-    t.field("maxReverseSpeed", &TruckController::maxReverseSpeed);
+    t.field("maxReverseSpeed", &TruckController::maxReverseSpeed, kSpeed);
     t.field("maxSteerAngle", &TruckController::maxSteerAngle);
     t.field("highSpeedSteerAngle", &TruckController::highSpeedSteerAngle);
-    t.field("steerSpeed", &TruckController::steerSpeed);
-    t.field("wheelRadius", &TruckController::wheelRadius);
-    t.field("suspensionRestLength", &TruckController::suspensionRestLength);
-    t.field("suspensionTravel", &TruckController::suspensionTravel);
+    t.field("steerSpeed", &TruckController::steerSpeed, Range{0, 1e4});
+    t.field("wheelRadius", &TruckController::wheelRadius, Range{0.01, 10});
+    t.field("suspensionRestLength", &TruckController::suspensionRestLength, kLength);
+    t.field("suspensionTravel", &TruckController::suspensionTravel, kLength);
     t.field("suspensionStiffness", &TruckController::suspensionStiffness);
     t.field("suspensionDamping", &TruckController::suspensionDamping);
     t.field("suspensionCompression", &TruckController::suspensionCompression);
-    t.field("maxSuspensionForce", &TruckController::maxSuspensionForce);
+    t.field("maxSuspensionForce", &TruckController::maxSuspensionForce, Range{0, 1e9});
     t.field("frictionSlip", &TruckController::frictionSlip);
     t.field("rollInfluence", &TruckController::rollInfluence);
     t.field("antiRoll", &TruckController::antiRoll);

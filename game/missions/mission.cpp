@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "game/missions/destination_point.h"
 #include "game/missions/game_manager.h"
@@ -167,21 +168,26 @@ void Mission::DoneMission() {
     if (doneMission) return;  // a mission ends once
     PreDoneMission();
     SetMissionMoney();
-    SaveData::CLevel(SaveData::SaturatedSum(SaveData::CLevel(), 1));
-    const int32_t level = GameManager::cMission;
-    const int32_t prev = SaveData::GetMissionStars(level);
-    if (missionMoney > prev) {
-        SaveData::SetMissionStars(level, missionMoney);
-        SaveData::PlayerMoney(SaveData::SaturatedSum(SaveData::PlayerMoney(), int64_t{missionMoney} - prev));
+    {
+        // The delivery's values land together: a kill half-way must not keep the level and
+        // the stars but lose the money a replay would no longer pay.
+        eng::Prefs::Group saved;
+        SaveData::CLevel(SaveData::SaturatedSum(SaveData::CLevel(), 1));
+        const int32_t level = GameManager::cMission;
+        const int32_t prev = SaveData::GetMissionStars(level);
+        if (missionMoney > prev) {
+            SaveData::SetMissionStars(level, missionMoney);
+            SaveData::PlayerMoney(SaveData::SaturatedSum(SaveData::PlayerMoney(), int64_t{missionMoney} - prev));
+        }
+        SaveData::doneMissions(SaveData::SaturatedSum(SaveData::doneMissions(), 1));
+        SaveData::SaveMissionType(static_cast<int32_t>(missionType));
+        SaveData::Scores(SaveData::SaturatedSum(SaveData::Scores(), missionMoney));
     }
     if (GuiManager* gui = GuiManager::myGuiManager()) {
         gui->SetDoneMission(missionMoney);
         gui->SetPlayerMoney();
     }
-    SaveData::doneMissions(SaveData::SaturatedSum(SaveData::doneMissions(), 1));
-    SaveData::SaveMissionType(static_cast<int32_t>(missionType));
     playOnce(&GameManager::winSound);
-    SaveData::Scores(SaveData::SaturatedSum(SaveData::Scores(), missionMoney));
 }
 
 void Mission::describe(eng::TypeBuilder<Mission>& t) {

@@ -1,5 +1,6 @@
 #include "game/missions/ui_store.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -43,7 +44,9 @@ eng::Button* UIStore::button(Booster b) const {
 }
 
 int32_t UIStore::BoostedTime(int32_t missionTime) {
-    return missionTime + static_cast<int32_t>(std::trunc(static_cast<double>(missionTime) * kBoost));
+    // In double and kept within 32 bits: a budget near the top must not wrap to a negative time.
+    const double boosted = static_cast<double>(missionTime) + std::trunc(static_cast<double>(missionTime) * kBoost);
+    return static_cast<int32_t>(std::clamp(boosted, -2147483648.0, 2147483647.0));
 }
 
 bool UIStore::Apply(Booster b) {

@@ -68,6 +68,8 @@ void SaveData::NewGame() {
     const int32_t controls = CControls();
     const int32_t difficulty = CDifficulty();
     const int32_t music = CMusic();
+    // All at once: a kill between clearing and writing back would lose the kept settings.
+    eng::Prefs::Group group;
     eng::prefs().deleteAll();
     write("cLanguage", language);
     write("cControls", controls);

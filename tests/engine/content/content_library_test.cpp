@@ -259,6 +259,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "A", "postion"},
         BadCase{"short vector", R"({"objects": [{"name": "A", "position": [0, 0]}]})", nullptr, "Bad.json", "A",
                 "position"},
+        BadCase{"placement past any map", R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})", nullptr,
+                "Bad.json", "A", "position"},
+        BadCase{"scale past any model", R"({"objects": [{"name": "A", "scale": [1, 1e30, 1]}]})", nullptr, "Bad.json",
+                "A", "scale"},
+        BadCase{"layer beyond 32 bits", R"({"objects": [{"name": "A", "layer": 99999999999}]})", nullptr, "Bad.json",
+                "A", "layer"},
         BadCase{"missing template", R"({"objects": [{"name": "A", "template": "Ghost"}]})", nullptr, "Bad.json", "A",
                 "template"},
         BadCase{"error inside a template", R"({"objects": [{"name": "A", "template": "T"}]})",
@@ -273,6 +279,68 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(ContentTest, NestingIsRefusedPastTheLimitWithFileAndPlace) {
+    auto nested = [](int levels) {
+        std::string s = R"({"objects": [)";
+        for (int i = 0; i < levels; ++i) s += R"({"name": "a", "children": [)";
+        s += R"({"name": "leaf"})";
+        for (int i = 0; i < levels; ++i) s += "]}";
+        return s + "]}";
+    };
+    // A deep tree within the limits (each object level is two JSON levels) still loads.
+    write("scenes/Deep.json", nested(120));
+    ASSERT_TRUE(world.loadSceneNow("Deep"));
+    EXPECT_NE(world.find("leaf"), nullptr);
+
+    struct Case {
+        const char* what;
+        std::string scene, says;
+        std::string field;
+    };
+    const Case cases[] = {
+        // Each object level is two JSON levels ({ and [), so these trip the JSON reader's limit.
+        {"100,000 nested lists", R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "line 1, column 268: nested deeper than 256 levels", ""},
+        {"20,000 nested children", nested(20000), "nested deeper than 256 levels", ""},
+        {"lists nested in a field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "points": )" +
+                                        std::string(300, '[') + std::string(300, ']') + "}]}]}",
+         "nested deeper than 256 levels", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        library->clearCache();
+        write("scenes/Bad.json", c.scene);
+        try {
+            world.loadSceneNow("Bad");
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(fs::path(e.file()).filename(), "Bad.json");
+            EXPECT_NE(e.problem().find(c.says), std::string::npos) << e.what();
+            EXPECT_EQ(e.field(), c.field);
+        }
+    }
+
+    // Templates that each nest a few levels still add up: the builder counts objects across them.
+    library->clearCache();
+    std::string chain = R"({"name": "T0"})";
+    write("templates/T0.json", chain);
+    for (int i = 1; i <= 90; ++i) {
+        const std::string name = "T" + std::to_string(i), inner = "T" + std::to_string(i - 1);
+        write("templates/" + name + ".json",
+              R"({"name": ")" + name + R"(", "children": [{"name": "x", "children": [{"name": "y", "children": [{"template": ")" +
+                  inner + R"("}]}]}]})");
+    }
+    write("scenes/Chain.json", R"({"objects": [{"template": "T90"}]})");
+    try {
+        world.loadSceneNow("Chain");
+        ADD_FAILURE() << "no error for 270 objects nested through templates";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.field(), "children") << e.what();
+        EXPECT_NE(e.problem().find("objects nested deeper than 256 levels"), std::string::npos) << e.what();
+        EXPECT_EQ(fs::path(e.file()).extension(), ".json");
+    }
+}
 
 TEST_F(ContentTest, ABrokenTemplateFailsWhereItIsCopied) {
     write("templates/Broken.json", R"({"name": "Broken", "components": [{"type": "Probe", "target": "Ghost"}]})");

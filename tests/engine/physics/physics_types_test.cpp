@@ -92,9 +92,24 @@ TEST_F(PhysicsTypesTest, BadContentGetsAClearErrorAndNeverCrashes) {
     EXPECT_THROW(size->set(*box, Json::array({1, 2}), sceneRefContext()), FieldError);
     EXPECT_EQ(o->addComponent("SphereCollider"), nullptr);
 
-    Component* body = add(o, "RigidBody", {{"mass", -4}});
+    // Masses that make no sense are refused where they are read, naming the range.
+    Component* body = add(o, "RigidBody", {});
+    const FieldInfo* mass = body->typeInfo()->findField("mass");
+    for (const double kg : {-4.0, 0.0, 1e30}) {
+        SCOPED_TRACE(kg);
+        try {
+            mass->set(*body, kg, sceneRefContext());
+            ADD_FAILURE() << "accepted";
+        } catch (const FieldError& e) {
+            EXPECT_NE(std::string(e.what()).find("from 1e-06 to 1e+06"), std::string::npos) << e.what();
+        }
+    }
     EXPECT_EQ(get(body, "mass"), 1.0);
-    ASSERT_EQ(errors.size(), 2u);  // the unknown type and the mass
+    ASSERT_EQ(errors.size(), 1u);  // the unknown type
+    // From code the setter refuses them too, with a line.
+    static_cast<RigidBody*>(body)->setMass(1e30f);
+    EXPECT_EQ(get(body, "mass"), 1.0);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[1].find("mass"), std::string::npos) << errors[1];
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/physics/heightfield_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -534,6 +535,47 @@ TEST_F(RigidBodyTest, TimeScaleSlowsTheSimulation) {
     const float y = o->transform().position().y;
     run(1);
     EXPECT_EQ(o->transform().position().y, y);
+}
+
+}  // namespace
+}  // namespace eng::testing
+
+namespace eng::testing {
+namespace {
+
+TEST_F(PhysicsTest, ABodyThatGetsANaNGoesBackToItsLastSoundPoseWithOneLogLine) {
+    std::vector<std::string> warnings;
+    log::setSink([&](log::Level level, const std::string& line) {
+        if (level == log::Level::Warn) warnings.push_back(line);
+    });
+    tiledGround();
+    GameObject* crate = box("Crate", {0, 5, 0}, {1, 1, 1}, 10);
+    GameObject* other = box("Other", {8, 0.5f, 8}, {1, 1, 1}, 10);
+    run(0.2f);
+    const Vec3 sound = crate->transform().position();
+    ASSERT_LT(sound.y, 5.0f) << "it was falling";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Vec3 velocity, spin;
+    };
+    for (const Case& c : {Case{"NaN speed", {nan, 0, 0}, {0, 0, 0}}, Case{"infinite spin", {0, 0, 0}, {0, INFINITY, 0}}}) {
+        SCOPED_TRACE(c.what);
+        const Vec3 before = crate->transform().position();
+        crate->getComponent<RigidBody>()->setVelocity(c.velocity);
+        crate->getComponent<RigidBody>()->setAngularVelocity(c.spin);
+        run(0.02f);
+        const Vec3 p = crate->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_NEAR(p.y, before.y, 1e-3f) << "put back where it was before the broken step";
+        EXPECT_EQ(crate->getComponent<RigidBody>()->velocity(), Vec3(0, 0, 0));
+        run(1.0f);
+        EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.1f) << "then it falls and rests as ever";
+        EXPECT_NEAR(other->transform().position().y, 0.5f, 0.1f) << "the others never saw the NaN";
+    }
+    EXPECT_EQ(warnings.size(), 1u) << "one line for the body";
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("Crate"), std::string::npos) << warnings[0];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/notice.h"
+#include "failing_disk.h"
 
 namespace fs = std::filesystem;
 using eng::Prefs;
@@ -45,6 +48,13 @@ void runSql(const fs::path& file, const std::string& sql) {
     EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
+}
+
+// What another program would find in the file: opened through a store of its own.
+std::vector<std::pair<std::string, int32_t>> onDisk(const fs::path& dir) {
+    Prefs reader;
+    reader.open(dir);
+    return reader.all();
 }
 
 class PrefsTest : public ::testing::Test {
@@ -168,10 +178,11 @@ TEST_F(PrefsTest, EachWriteReachesTheFileAtOnce) {
     EXPECT_FALSE(b.hasKey("playerMoney"));
 }
 
-TEST_F(PrefsTest, AFailedWriteLogsOneLineAndKeepsTheOldValue) {
+TEST_F(PrefsTest, AWriteBlockedByAnotherProgramWaitsInMemoryWithOneLineAndLandsLater) {
     Prefs p;
     ASSERT_TRUE(p.open(dir));
     p.setInt("CLevel", 5);
+    p.setInt("playerMoney", 9);
 
     // Another program holds the file locked past the busy timeout.
     sqlite3* other = nullptr;
@@ -179,17 +190,19 @@ TEST_F(PrefsTest, AFailedWriteLogsOneLineAndKeepsTheOldValue) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     lines.clear();
     p.setInt("CLevel", 6);
-    EXPECT_EQ(count(Level::Error), 1);
-    lines.clear();
     p.deleteAll();
-    EXPECT_EQ(count(Level::Error), 1);
+    p.setInt("scores", 2);
+    EXPECT_EQ(count(Level::Warn), 1);
+    EXPECT_EQ(p.getInt("CLevel", 0), 0) << "reads follow the writes, written or not";
+    EXPECT_EQ(p.getInt("scores", 0), 2);
+    EXPECT_FALSE(p.retry());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+    EXPECT_EQ(onDisk(dir), (std::vector<std::pair<std::string, int32_t>>{{"CLevel", 5}, {"playerMoney", 9}}));
 
-    EXPECT_EQ(p.getInt("CLevel", 0), 5);
-    Prefs again;
-    ASSERT_TRUE(again.open(dir));
-    EXPECT_EQ(again.getInt("CLevel", 0), 5);
+    EXPECT_TRUE(p.retry());
+    EXPECT_EQ(onDisk(dir), (std::vector<std::pair<std::string, int32_t>>{{"scores", 2}}));
+    EXPECT_EQ(count(Level::Error), 0);
 }
 
 struct CorruptCase {
@@ -379,6 +392,156 @@ TEST_F(PrefsTest, AStoreNobodyOpenedLivesInMemoryWithOneLogLine) {
     eng::prefs().setInt("x", 1);
     EXPECT_EQ(eng::prefs().getInt("x", 0), 1);
     eng::prefs().close();
+}
+
+// ---- groups, kills and folders that cannot be written
+
+TEST_F(PrefsTest, AGroupKilledAtAnyWriteLeavesAllOfItOrNone) {
+    const std::vector<std::pair<std::string, int32_t>> before = {{"CLevel", 4}, {"mission4", 1}, {"playerMoney", 90}};
+    // A delivery-sized group, and one that starts by clearing everything (a new game).
+    struct Case {
+        const char* what;
+        bool clears;
+    };
+    for (const Case c : {Case{"sets", false}, Case{"clear then sets", true}}) {
+        for (int killAt = 0; killAt < 5; ++killAt) {
+            SCOPED_TRACE(std::string(c.what) + ", killed before write " + std::to_string(killAt));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            {
+                Prefs p;
+                ASSERT_TRUE(p.open(dir));
+                for (const auto& [k, v] : before) p.setInt(k, v);
+            }
+            EXPECT_EXIT(
+                {
+                    Prefs p;
+                    p.open(dir);
+                    int n = 0;
+                    p.setWriteHook([&](const std::string&) {
+                        if (n++ == killAt) raise(SIGKILL);
+                    });
+                    Prefs::Group g(p);
+                    if (c.clears) p.deleteAll();
+                    p.setInt("CLevel", 5);
+                    p.setInt("mission4", 3);
+                    p.setInt("playerMoney", 92);
+                    p.setInt("scores", 3);
+                    p.setInt("doneMissions", 1);
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+            EXPECT_EQ(onDisk(dir), before);
+        }
+    }
+    Prefs p;
+    ASSERT_TRUE(p.open(dir));
+    {
+        Prefs::Group g(p);
+        p.setInt("CLevel", 5);
+        {
+            Prefs::Group inner(p);
+            p.setInt("playerMoney", 92);
+        }
+        EXPECT_EQ(onDisk(dir), before) << "an inner group waits for the outer one";
+        EXPECT_EQ(p.getInt("playerMoney", 0), 92) << "reads inside a group see its writes";
+    }
+    EXPECT_EQ(onDisk(dir), (std::vector<std::pair<std::string, int32_t>>{{"CLevel", 5}, {"mission4", 1}, {"playerMoney", 92}}));
+}
+
+TEST_F(PrefsTest, AGroupCutShortByAnErrorIsDroppedWhole) {
+    Prefs p;
+    ASSERT_TRUE(p.open(dir));
+    p.setInt("CLevel", 1);
+    try {
+        Prefs::Group g(p);
+        p.setInt("CLevel", 2);
+        p.deleteAll();
+        throw std::runtime_error("half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(p.getInt("CLevel", 0), 1);
+    EXPECT_EQ(p.waitingWrites(), 0u);
+    EXPECT_EQ(onDisk(dir), (std::vector<std::pair<std::string, int32_t>>{{"CLevel", 1}}));
+}
+
+TEST_F(PrefsTest, ADiskThatRefusesWritesKeepsProgressInMemoryAndSavesItLater) {
+    failing_disk::install();
+    struct Case {
+        const char* what;
+        failing_disk::Fault fault;
+    };
+    for (const Case& c : {Case{"full disk", failing_disk::Fault::Full},
+                          Case{"read-only folder", failing_disk::Fault::ReadOnly}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        lines.clear();
+        eng::notice::clear();
+        Prefs p;
+        ASSERT_TRUE(p.open(dir));
+        p.setInt("CLevel", 3);
+        p.setInt("playerMoney", 50);
+
+        failing_disk::set(c.fault);
+        {
+            Prefs::Group delivery(p);
+            p.setInt("CLevel", 4);
+            p.setInt("playerMoney", 53);
+        }
+        p.setInt("scores", 3);
+        p.deleteKey("playerMoney");
+        p.setInt("playerMoney", 53);
+        EXPECT_TRUE(p.writeFailing());
+        EXPECT_FALSE(p.retry());
+        // Played on: every read sees the progress; the problem is said once.
+        EXPECT_EQ(p.getInt("CLevel", 0), 4);
+        EXPECT_EQ(p.getInt("playerMoney", 0), 53);
+        EXPECT_EQ(p.getInt("scores", 0), 3);
+        EXPECT_EQ(count(Level::Warn), 1);
+        EXPECT_EQ(count(Level::Error), 0);
+        EXPECT_EQ(eng::notice::current(), Prefs::kCannotSaveNotice);
+        failing_disk::set(failing_disk::Fault::None);
+        EXPECT_EQ(onDisk(dir), (std::vector<std::pair<std::string, int32_t>>{{"CLevel", 3}, {"playerMoney", 50}}))
+            << "what was saved stays as it was";
+
+        EXPECT_TRUE(p.retry());
+        EXPECT_FALSE(p.writeFailing());
+        EXPECT_EQ(p.waitingWrites(), 0u);
+        EXPECT_EQ(onDisk(dir),
+                  (std::vector<std::pair<std::string, int32_t>>{{"CLevel", 4}, {"playerMoney", 53}, {"scores", 3}}));
+        EXPECT_EQ(count(Level::Info), 1) << "saving works again";
+    }
+}
+
+TEST_F(PrefsTest, ARemovedDataFolderIsMadeAgainWithEverythingInIt) {
+    struct Case {
+        const char* what;
+        bool blocked;  // a plain file stands where the folder was, until it is taken away
+    };
+    for (const Case& c : {Case{"removed", false}, Case{"removed and blocked for a while", true}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = dir / "data";
+        fs::remove_all(data);
+        lines.clear();
+        Prefs p;
+        ASSERT_TRUE(p.open(data));
+        p.setInt("CLevel", 7);
+        p.setInt("playerMoney", 70);
+        fs::remove_all(data);
+        if (c.blocked) writeFile(data, "x");
+
+        p.setInt("CLevel", 8);
+        EXPECT_EQ(p.getInt("CLevel", 0), 8);
+        EXPECT_EQ(p.getInt("playerMoney", 0), 70);
+        if (c.blocked) {
+            EXPECT_TRUE(p.writeFailing());
+            EXPECT_EQ(count(Level::Warn), 1);
+            fs::remove(data);
+            EXPECT_TRUE(p.retry());
+        }
+        EXPECT_FALSE(p.writeFailing());
+        EXPECT_EQ(onDisk(data), (std::vector<std::pair<std::string, int32_t>>{{"CLevel", 8}, {"playerMoney", 70}}));
+    }
 }
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {

@@ -1,5 +1,10 @@
 // The mission's rules: the countdown, hits on each kind, lost cargo, the star result, and what a
 // delivery or a failure writes to the saved state.
+#include <signal.h>
+
+#include <utility>
+#include <vector>
+
 #include "game/shell/save_data.h"
 #include "game_fixture.h"
 
@@ -216,6 +221,45 @@ TEST_F(MissionRulesTest, ADeliveryPaysOnlyTheImprovementOverTheLevelsBest) {
         // The money label counts up to the new money on real time, though the level is paused.
         run(1.2f);
         EXPECT_EQ(hudText(gui()->labelPlayerMoney), std::to_string(100 + c.paid));
+        world.time().scale = 1;
+    }
+}
+
+TEST_F(MissionRulesTest, AKillWhileADeliveryIsSavedLeavesAllOfItOrNone) {
+    // Level 4 best 1 becomes best 3: every value of the delivery changes.
+    const std::vector<std::pair<std::string, int32_t>> before = {
+        {"CLevel", 4}, {"doneMissions", 2}, {"mission4", 1}, {"playerMoney", 100}, {"scores", 10}};
+    const std::vector<std::pair<std::string, int32_t>> after = {
+        {"CLevel", 5}, {"doneMissions", 3}, {"m_3", 1}, {"mission4", 3}, {"playerMoney", 102}, {"scores", 13}};
+    const std::filesystem::path dataDir = eng::prefs().file().parent_path();
+    auto onDisk = [&] {
+        eng::Prefs reader;
+        reader.open(dataDir);
+        return reader.all();
+    };
+    // Each write of the delivery is a moment to die at; the worst used to be between the stars
+    // and the money, after which a replay pays nothing.
+    for (int killAt = 0; killAt <= 6; ++killAt) {
+        SCOPED_TRACE("killed before write " + std::to_string(killAt));
+        eng::prefs().deleteAll();
+        for (const auto& [k, v] : before) eng::prefs().setInt(k, v);
+        GameManager::cMission = 4;
+        Mission* m = started(MissionType::Bomb);
+        auto deliver = [&] {
+            int n = 0;
+            eng::prefs().setWriteHook([&](const std::string&) {
+                if (n++ == killAt) raise(SIGKILL);
+            });
+            m->destinationPoint->getComponent<DestinationPoint>()->DoneMission();
+            eng::prefs().setWriteHook({});
+        };
+        if (killAt < 6) {
+            EXPECT_EXIT(deliver(), ::testing::KilledBySignal(SIGKILL), "");
+            EXPECT_EQ(onDisk(), before);
+        } else {
+            deliver();
+            EXPECT_EQ(onDisk(), after);
+        }
         world.time().scale = 1;
     }
 }

@@ -59,7 +59,8 @@ protected:
 };
 
 TEST_F(BoostersTest, TheTimeBoosterAddsATruncatedQuarterAndLeavesTheStarBudget) {
-    const std::pair<int32_t, int32_t> cases[] = {{207, 258}, {0, 0}, {3, 3}, {4, 5}, {300, 375}};
+    // Near the top of the range the boosted time stays there instead of wrapping negative.
+    const std::pair<int32_t, int32_t> cases[] = {{207, 258}, {0, 0}, {3, 3}, {4, 5}, {300, 375}, {2147483647, 2147483647}, {1800000000, 2147483647}, {-8, -10}};
     for (auto [before, after] : cases) EXPECT_EQ(UIStore::BoostedTime(before), after) << before;
     click(store->btnTime);
     EXPECT_EQ(running->missionTime, 258);
