@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 
 #include "engine/automation/object_dump.h"
 #include "engine/automation/script_error.h"
@@ -32,6 +33,17 @@ double number(const std::string& text, const char* what) {
     Json v = script::isJson(text) ? Json::parse(text) : Json();
     if (!v.is_number()) throw ScriptError(std::string(what) + " must be a number, not '" + text + "'");
     return v.get<double>();
+}
+
+// A number that must lie within [lo, hi] (NaN and infinities never do).
+float numberIn(const std::string& text, const char* what, double lo, double hi) {
+    const double v = number(text, what);
+    if (!(v >= lo && v <= hi)) {
+        std::ostringstream s;
+        s << what << " must be from " << lo << " to " << hi << ", not " << text;
+        throw ScriptError(s.str());
+    }
+    return static_cast<float>(v);
 }
 
 bool onOff(const std::string& w, const char* usage) {
@@ -110,9 +122,11 @@ void deviceCommand(ScriptRunner&, const Line& l) {
         device().platform = l.words[1].text;
     } else if (sub == "tilt") {
         needWords(l, 4, 4, usage);
-        device().acceleration = Vec3{static_cast<float>(number(l.words[1].text, "X")),
-                                     static_cast<float>(number(l.words[2].text, "Y")),
-                                     static_cast<float>(number(l.words[3].text, "Z"))};
+        // In g; a phone's sensor reads a few at most.
+        constexpr double kMaxG = 100;
+        device().acceleration = Vec3{numberIn(l.words[1].text, "X", -kMaxG, kMaxG),
+                                     numberIn(l.words[2].text, "Y", -kMaxG, kMaxG),
+                                     numberIn(l.words[3].text, "Z", -kMaxG, kMaxG)};
     } else {
         throw ScriptError(std::string("usage: ") + usage);
     }
@@ -296,8 +310,10 @@ void releaseCommand(ScriptRunner& r, const Line& l) {
 
 void dragCommand(ScriptRunner& r, const Line& l) {
     if (l.words.size() < 3) throw ScriptError("usage: drag PATH DX DY");
-    const float dx = static_cast<float>(number(l.words[l.words.size() - 2].text, "DX"));
-    const float dy = static_cast<float>(number(l.words.back().text, "DY"));
+    // Screen pixels: well past any screen, and never a NaN for the widgets to follow.
+    constexpr double kMaxPixels = 1e5;
+    const float dx = numberIn(l.words[l.words.size() - 2].text, "DX", -kMaxPixels, kMaxPixels);
+    const float dy = numberIn(l.words.back().text, "DY", -kMaxPixels, kMaxPixels);
     const Vec2 start = touchPoint(r, before(l, l.words.size() - 2), "drag");
     const int id = r.newPointerId();
     constexpr int kSteps = 4;

@@ -5,6 +5,7 @@
 
 #include "engine/automation/script_error.h"
 #include "engine/core/game_object.h"
+#include "engine/core/notice.h"
 #include "engine/core/world.h"
 #include "engine/core/type_info.h"
 #include "engine/inspector/field_codec.h"
@@ -122,8 +123,9 @@ ValuePath ValuePath::resolve(World& world, const std::string& text) {
         out.name_ = tail;
         return out;
     }
-    if (head == "scene" && tail == "name") {
+    if ((head == "scene" && tail == "name") || (head == "screen" && tail == "notice")) {
         out.kind_ = Kind::Scene;
+        out.name_ = tail;
         return out;
     }
     if (head == "ads" &&
@@ -204,6 +206,7 @@ Json ValuePath::get() const {
             return t.frame;
         }
         case Kind::Scene:
+            if (name_ == "notice") return notice::current();
             return world_->sceneName();
         case Kind::Ads: {
             MobileServices& s = services();

@@ -6,7 +6,7 @@
 //   Object.Type                 a component, by its inspector type name
 //   Object.Type.field           a component field ("enabled" too)
 //   Class.field                 a class-wide value
-//   prefs.KEY  time.scale|game|real|frame  scene.name  ads.shown  ads.requests[.primary|.secondary]
+//   prefs.KEY  time.scale|game|real|frame  scene.name  screen.notice  ads.shown  ads.requests[.primary|.secondary]
 // Names may hold spaces ("Mission 3.Mission.missionTime"): the longest object name or path that
 // exists is taken, then a component type, then a field.
 #include <string>

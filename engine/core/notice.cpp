@@ -1,23 +1,23 @@
 #include "engine/core/notice.h"
 
-#include <chrono>
-
 namespace eng::notice {
 
 namespace {
-using Clock = std::chrono::steady_clock;
 std::string g_text;
-Clock::time_point g_until;
+double g_left = 0;
 }  // namespace
 
 void show(const std::string& text, double seconds) {
     g_text = text;
-    g_until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    g_left = seconds;
 }
 
-std::string current() {
-    if (!g_text.empty() && Clock::now() >= g_until) g_text.clear();
-    return g_text;
+const std::string& current() { return g_text; }
+
+void advance(double realSeconds) {
+    if (g_text.empty()) return;
+    g_left -= realSeconds;
+    if (g_left <= 0) g_text.clear();
 }
 
 void clear() { g_text.clear(); }

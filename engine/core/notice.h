@@ -5,10 +5,12 @@
 
 namespace eng::notice {
 
-// Shows `text` for `seconds` of real time, replacing any notice shown now.
+// Shows `text` for `seconds` of real frame time, replacing any notice shown now.
 void show(const std::string& text, double seconds = 8.0);
 // The notice on screen now, "" for none.
-std::string current();
+const std::string& current();
+// The frame loop counts the time down (real time, so a paused level still shows it).
+void advance(double realSeconds);
 void clear();
 
 }  // namespace eng::notice

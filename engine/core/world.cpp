@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/notice.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_info.h"
 
@@ -52,6 +53,7 @@ void World::frame(float realDelta) {
     if (realDelta > time_.maxFrameStep) realDelta = time_.maxFrameStep;
     time_.realDelta = realDelta;
     time_.real += realDelta;
+    notice::advance(realDelta);
     if (!(time_.scale >= 0 && time_.scale <= Time::kMaxScale)) {
         // Whoever set it, a scale the loop cannot run (NaN, infinite, huge) would hang the frame.
         log::warn("time: scale ", time_.scale, " is outside 0 to ", Time::kMaxScale, "; using ",

@@ -490,7 +490,7 @@ void Renderer::render(World& world) {
     window_->makeCurrent();
     const uint64_t frameNo = stats_.frame + 1;
     std::string overlay = debugOverlay_ ? DebugOverlay::text(world, stats_) : std::string();
-    if (const std::string n = notice::current(); !n.empty()) overlay += (overlay.empty() ? "" : "\n") + n;
+    if (const std::string& n = notice::current(); !n.empty()) overlay += (overlay.empty() ? "" : "\n") + n;
     stats_ = FrameStats{};
     stats_.frame = frameNo;
 

@@ -77,6 +77,13 @@ void SaveData::NewGame() {
     write("cMusic", music);
 }
 
+void SaveData::SaveSettings(int32_t controls, int32_t music, int32_t shadows) {
+    eng::Prefs::Group group;
+    CControls(controls);
+    CMusic(music);
+    CShadows(shadows);
+}
+
 int32_t SaveData::GetCarColor(int32_t a) { return eng::prefs().getInt(keyOf("pcarcol_", a), a); }
 void SaveData::SetCarColor(int32_t cCar, int32_t a) { eng::prefs().setInt(keyOf("pcarcol_", cCar), a); }
 int32_t SaveData::GetMissionStars(int32_t a) { return eng::prefs().getInt(keyOf("mission", a), 0); }
@@ -103,6 +110,7 @@ void SaveData::describe(eng::TypeBuilder<SaveData>& t) {
     t.staticProperty("autoGraphics", [] { return autoGraphics(); }, [](bool v) { autoGraphics(v); });
     t.staticMethod("GetLocalization", &SaveData::GetLocalization);
     t.staticMethod("NewGame", &SaveData::NewGame);
+    t.staticMethod("SaveSettings", &SaveData::SaveSettings);
     t.staticMethod("GetCarColor", &SaveData::GetCarColor);
     t.staticMethod("SetCarColor", &SaveData::SetCarColor);
     t.staticMethod("GetMissionStars", &SaveData::GetMissionStars);

@@ -50,6 +50,8 @@ public:
     static int32_t GetLocalization();
     // Clears the store but keeps language, controls, difficulty and music.
     static void NewGame();
+    // The settings menu's save: controls, music and graphics level, written together.
+    static void SaveSettings(int32_t controls, int32_t music, int32_t shadows);
 
     // Paint colour of a truck ("pcarcol_" + truck, default the truck's own index).
     static int32_t GetCarColor(int32_t a);

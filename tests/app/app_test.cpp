@@ -163,6 +163,21 @@ TEST_F(AppRun, TheStoreLastsBetweenRunsInTheDataFolder) {
     EXPECT_EQ(o.status, 0) << o.err;
 }
 
+TEST_F(AppRun, AFolderThatCannotBeWrittenIsSaidOnceAndTheLevelsStillAdvance) {
+    write("data", "a plain file where the data folder should be");
+    const Outcome o = runScript(
+        "load F\nwait 0.5\nexpect screen.notice == \"Progress cannot be saved: the data folder cannot be written. "
+        "Playing on; it will be saved when it can.\"\n"
+        "click btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5\n"
+        "invoke Mission 0.Mission DoneMission\nwait 1\nexpect prefs.CLevel == 1\nexpect prefs.mission0 == 3\n"
+        "click btnMDContinue\nwait 1\nexpect GameManager.cMission == 1\nexpect labelLevel.Text.text == \"Level 2\"\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    size_t lines = 0;
+    for (size_t at = o.err.find("cannot save"); at != std::string::npos; at = o.err.find("cannot save", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << o.err;
+    EXPECT_EQ(slurp(dir / "data"), "a plain file where the data folder should be") << "nothing written over it";
+}
+
 TEST_F(AppRun, OptionsAreCheckedAndAPlainHeadlessRunEnds) {
     EXPECT_EQ(run("--help").status, 0);
     EXPECT_NE(run("--help").out.find("--script"), std::string::npos);

@@ -72,6 +72,7 @@ TEST_F(RunnerTest, ScriptErrorsStopAtOnceWithTheLine) {
         {"set time.scale -1\n", 1, "time.scale takes"},
         {"set Mission 3.layer 99999999999\n", 1, "whole number from"},
         {"set Mission 3.layer 1.5\n", 1, "whole number"},
+        {"device tilt 0 1e300 0\n", 1, "Y must be from -100 to 100"},
         {"load Nowhere\n", 1, "no scene 'Nowhere'"},
         {"boot\n", 1, "no boot scene"},
         {"invoke Mission 3.Gauge Fly\n", 1, "no operation 'Fly'"},

@@ -1,4 +1,6 @@
 // The saved values: their keys and defaults, the language derivation and a new game.
+#include <signal.h>
+
 #include "engine/input/device.h"
 #include "engine/core/scene_ref_context.h"
 #include "engine/core/type_info.h"
@@ -147,6 +149,51 @@ TEST_F(SaveDataTest, ANewGameKeepsTheLanguageOnScreen) {
         // The next run derives the same language again.
         GameLocalization::reset();
         EXPECT_EQ(GameLocalization::GetCL(150), before);
+    }
+}
+
+TEST_F(SaveDataTest, ANewGameAndASettingsSaveKilledHalfWayLeaveAllOrNothing) {
+    const std::filesystem::path dataDir = eng::prefs().file().parent_path();
+    auto onDisk = [&] {
+        eng::Prefs reader;
+        reader.open(dataDir);
+        return reader.all();
+    };
+    const std::vector<std::pair<std::string, int32_t>> before = {
+        {"CLevel", 9}, {"cControls", 2}, {"cDifficulty", 1}, {"cLanguage", 0}, {"cMusic", 7}, {"cShadows", -1}};
+    struct Case {
+        const char* what;
+        void (*save)();
+        int writes;
+        std::vector<std::pair<std::string, int32_t>> after;
+    };
+    const Case cases[] = {
+        {"new game", [] { SaveData::NewGame(); }, 5,
+         {{"cControls", 2}, {"cDifficulty", 1}, {"cLanguage", 0}, {"cMusic", 7}}},
+        {"settings", [] { SaveData::SaveSettings(1, 3, 0); }, 3,
+         {{"CLevel", 9}, {"cControls", 1}, {"cDifficulty", 1}, {"cLanguage", 0}, {"cMusic", 3}, {"cShadows", 0}}},
+    };
+    for (const Case& c : cases) {
+        for (int killAt = 0; killAt <= c.writes; ++killAt) {
+            SCOPED_TRACE(std::string(c.what) + ", killed before write " + std::to_string(killAt));
+            eng::prefs().deleteAll();
+            for (const auto& [k, v] : before) eng::prefs().setInt(k, v);
+            auto save = [&] {
+                int n = 0;
+                eng::prefs().setWriteHook([&](const std::string&) {
+                    if (n++ == killAt) raise(SIGKILL);
+                });
+                c.save();
+                eng::prefs().setWriteHook({});
+            };
+            if (killAt < c.writes) {
+                EXPECT_EXIT(save(), ::testing::KilledBySignal(SIGKILL), "");
+                EXPECT_EQ(onDisk(), before);
+            } else {
+                save();
+                EXPECT_EQ(onDisk(), c.after);
+            }
+        }
     }
 }
 
