@@ -18,6 +18,10 @@ struct AppOptions {
     int frames = 600;                // headless run without a script
     // Which test ad networks have a rewarded ad ready: both, primary, secondary or none.
     bool adReady[2] = {true, true};
+    bool autopilot = false;  // the autopilot drives (windowed: level after level)
+    int level = -1;          // >= 0: start at this level (saved as the current level)
+    bool benchmark = false;  // a fixed autopilot delivery; prints one JSON line of figures
+    std::string replay;      // a recorded drive to play back
 };
 
 // Runs the game in a window until the player quits; returns the exit status.

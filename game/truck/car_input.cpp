@@ -8,6 +8,7 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/vehicle/steering_wheel.h"
 #include "game/shell/save_data.h"
+#include "game/truck/autopilot.h"
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
 
@@ -90,6 +91,12 @@ void CarInput::onFrame() {
     if (!enableInput) {
         x = 0;
         y = 0;
+        return;
+    }
+    if (const Autopilot* ap = Autopilot::driver()) {
+        x = ap->x;
+        y = ap->y;
+        h = ap->h;
         return;
     }
     if (carController < 0 || carController > 2) return;

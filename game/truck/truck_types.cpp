@@ -1,6 +1,7 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/vehicle/truck_controller.h"
 #include "game/game_setup.h"
+#include "game/truck/autopilot.h"
 #include "game/truck/car_input.h"
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
@@ -19,6 +20,7 @@ void registerTruckTypes() {
     eng::registerType<PlayerCar>("PlayerCar");
     eng::registerType<TruckReset>("TruckReset");
     eng::registerType<TruckSounds>("TruckSounds");
+    eng::registerType<Autopilot>("Autopilot");
     // Every truck drives on the on-screen controls' values.
     eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x, CarInput::y, CarInput::h}; });
 }
