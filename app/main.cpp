@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/benchmark.h"
 #include "app/windowed.h"
 #include "engine/render/screenshot.h"
 #include "engine/automation/script_runner.h"
@@ -106,6 +107,7 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
             auto r = std::from_chars(v.data(), v.data() + v.size(), o.frames);
             if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.frames < 0)
                 return "--frames needs a whole number >= 0, not '" + v + "'";
+            o.framesGiven = true;
         } else {
             return "unknown option '" + a + "'";
         }
@@ -192,6 +194,7 @@ int runGame(const AppOptions& o) {
         lc::Autopilot::engaged = true;
         lc::Autopilot::continueLevels = !o.headless;
     }
+    if (o.benchmark) return runBenchmark(world, o);
     if (o.headless) return runHeadless(world, o);
     if (!startScene(world, o, true)) return 2;
     return runWindowed(world, o);

@@ -16,6 +16,7 @@ struct AppOptions {
     uint64_t seed = 1;
     float frameStep = 1.0f / 60.0f;  // headless frame, seconds of real time
     int frames = 600;                // headless run without a script
+    bool framesGiven = false;        // --frames was given (a benchmark then stops after them)
     // Which test ad networks have a rewarded ad ready: both, primary, secondary or none.
     bool adReady[2] = {true, true};
     bool autopilot = false;  // the autopilot drives (windowed: level after level)

@@ -436,6 +436,9 @@ def build_scenery(reserved):
                     pos, scale = [t, 0.6, side * (HALF + 12)], [44, 1.2, 0.15]
                 else:
                     pos, scale = [side * (HALF + 12), 0.6, t], [0.15, 1.2, 44]
+                # leave a depot's entrance open: its yard lies behind the fence line
+                if any(th == 16 and math.hypot(tx - pos[0], tz - pos[2]) < 22 + 16 for (tx, tz, th) in reserved):
+                    continue
                 fences.append(mesh("Fence %d" % nf, "box", pos, scale, [0.55, 0.42, 0.3, 1], collider=True))
                 nf += 1
     return buildings, trees, fences

@@ -261,10 +261,18 @@ void Autopilot::onFrame() {
             return;
         }
     }
-    if (state == TurningAround)
+    if (state == Backing) {
+        backTime_ -= dt;
+        x = backSteer_;
+        const eng::RigidBody* rb = tc->rigidBody();
+        const float speed = rb ? glm::dot(rb->velocity(), flatUnit(transform().forward())) : 0.0f;
+        setPedal(speed < -1.5f ? 0.0f : -0.5f, dt, -1, maxThrottle);
+        if (backTime_ <= 0) state = Driving;
+    } else if (state == TurningAround) {
         turnAround(*tc, dt);
-    else
+    } else {
         driveRoute(*tc, dt);
+    }
 }
 
 void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
@@ -330,15 +338,15 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
     const float traffic = trafficLimit(trafficGap, blocker);
     limit = std::min(limit, traffic);
     if (shift_ > 0.5f) limit = std::min(limit, passSpeed);
-    // Waiting behind a car that does not move (traffic can jam at junctions): pass it.
-    const bool waiting = blocker && trafficGap < followGap + 4 && std::fabs(speed) < 0.5f;
+    // Waiting behind a car that stands or crawls (traffic can jam at junctions): pass it.
+    const bool waiting = blocker && trafficGap < followGap + 4 && std::fabs(speed) < 1.5f;
     if (waiting && blocker == blocker_.get())
         blockedTime_ += dt;
     else
         blockedTime_ = 0;
     blocker_ = blocker;
-    // Never around a junction: the shoulder there is the crossing road.
-    if (blockedTime_ > passAfter && !passing_ && distanceToCorner() > 30) {
+    // Near a junction (where the shoulder is the crossing road) only when traffic has jammed.
+    if (blockedTime_ > (distanceToCorner() > 30 ? passAfter : 3 * passAfter) && !passing_) {
         passing_ = blocker;
         passTime_ = 0;
         blockedTime_ = 0;
@@ -360,14 +368,17 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
     h = 0;
 
     // Stuck against something with the way ahead clear: back off and plan again.
-    if (limit > 1.5f && std::fabs(speed) < 0.3f && !(trafficGap >= 0))
+    // (Also with traffic ahead: pressing the gas without moving means something holds it.)
+    if (limit > 1.5f && std::fabs(speed) < 0.3f && (!(trafficGap >= 0) || y > 0.3f))
         stuckTime_ += dt;
     else
         stuckTime_ = 0;
     if (stuckTime_ > 6) {
+        // Back away for a few seconds, steering so the nose swings towards the line.
         stuckTime_ = 0;
-        const eng::Vec3 dir = flatUnit(route[std::min(segment_ + 1, route.size() - 1)] - route[segment_]);
-        startTurn(dir, flat(route[segment_]) - rightOf(dir) * RoadGraph::world().laneOffset(), 1);  // back off first
+        state = Backing;
+        backTime_ = 3;
+        backSteer_ = wantX > 0.1f ? -1.0f : (wantX < -0.1f ? 1.0f : 0.0f);
     }
 }
 
@@ -381,6 +392,14 @@ void Autopilot::turnAround(eng::TruckController& tc, float dt) {
     const float half = wheelBase() / 2 + 1.5f;
     const float facing = std::atan2(glm::dot(turnDir_, rightOf(fwd)), glm::dot(turnDir_, fwd)) * 180 / kPi;
     phaseTime_ += dt;
+    // A leg that has stopped moving (the kerb, a railing) ends at once: pushing on shakes the load.
+    if (std::fabs(speed) < 0.2f && phaseTime_ > 1.5f) stallTime_ += dt;
+    else stallTime_ = 0;
+    if (stallTime_ > 1.0f) {
+        stallTime_ = 0;
+        turnPhase_ = 1 - turnPhase_;
+        phaseTime_ = 0;
+    }
     if (std::fabs(facing) < 40 && turnPhase_ == 0) {
         state = Driving;
         segment_ = 0;

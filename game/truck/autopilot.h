@@ -33,7 +33,7 @@ public:
     // The autopilot whose values CarInput publishes now (empty: the player drives).
     static Autopilot* driver();
 
-    enum State : int32_t { Idle = 0, Driving = 1, TurningAround = 2, Arrived = 3 };
+    enum State : int32_t { Idle = 0, Driving = 1, TurningAround = 2, Arrived = 3, Backing = 4 };
 
     // Tuning. Speeds m/s, accelerations m/s².
     float cruiseSpeed = 12.5f;      // on a straight, clear road (45 km/h)
@@ -42,7 +42,7 @@ public:
     float approachSpeed = 2.5f;     // entering the destination's yard
     float followGap = 9;            // m kept between the truck's and a car's centres, at rest
     float passAfter = 4;            // s waiting behind a standing car before passing it
-    float passOffset = 6;           // m to the right of the lane line while passing
+    float passOffset = 4.5f;        // m to the right of the lane line while passing (clear of trees)
     float passSpeed = 3.5f;
     float maxThrottle = 0.7f;
     float maxBrake = 0.6f;          // planned braking; an emergency brakes fully
@@ -72,10 +72,13 @@ private:
     size_t segment_ = 0;            // route segment the truck is on
     int turnPhase_ = 0;             // 0 forward, 1 reverse (turning around)
     float phaseTime_ = 0;
+    float stallTime_ = 0;
     float turnSide_ = 0;            // +1: the truck started right of the centre line
     float turnSteer_ = 0;           // forwards legs steer this way (-1 left, +1 right)
     eng::Vec3 turnCentre_{0, 0, 0}, turnDir_{0, 0, 1};
     float stuckTime_ = 0;
+    float backTime_ = 0;            // s left backing away from what held the truck
+    float backSteer_ = 0;
     // Passing a car that stands in the lane: on the right-hand shoulder, slowly.
     eng::Ref<eng::GameObject> blocker_;   // the car ahead in the lane, last seen
     float blockedTime_ = 0;              // s it has stood there with the truck waiting

@@ -1,7 +1,6 @@
 #include "game/truck/autopilot_run.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 
 #include "engine/core/world.h"
 #include "engine/inspector/type_info.h"
@@ -43,16 +42,7 @@ AutopilotResult driveLevel(eng::World& world, int32_t level, float frameStep, do
         if (!mission) break;
         if (started < 0 && world.time().scale >= 1) started = world.time().game;
         if (started >= 0 && world.time().game - started > maxGameSeconds) break;
-        if (Autopilot* ap = Autopilot::driver()) {
-            r.routeLength = std::max(r.routeLength, ap->routeLength);
-            if (getenv("LC_AP_TRACE") && r.frames % 120 == 0) {
-                const auto p = ap->transform().position();
-                fprintf(stderr, "TRACE t=%.0f pos=%.1f,%.1f state=%d prog=%.0f/%.0f tgt=%.1f gap=%.1f x=%.2f y=%.2f\n",
-                        world.time().game - started, p.x, p.z, ap->state, ap->progress, ap->routeLength, ap->targetSpeed,
-                        ap->trafficGap, ap->x, ap->y);
-                if (auto* b = ap->blocker()) fprintf(stderr, "   blocker %s at %.1f,%.1f\n", b->path().c_str(), b->transform().position().x, b->transform().position().z);
-            }
-        }
+        if (Autopilot* ap = Autopilot::driver()) r.routeLength = std::max(r.routeLength, ap->routeLength);
         if (mission->doneMission) break;
     }
     if (Mission* m = mission.get()) {

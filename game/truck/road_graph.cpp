@@ -119,7 +119,9 @@ RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std
         const float dx = target.x - s.point.x, dz = target.z - s.point.z;
         return dx * heading->x + dz * heading->z < 0 && std::hypot(dx, dz) > 0.5f;
     };
-    auto penalty = [&](const eng::Vec3& target) { return against(target) ? turnPenalty : 0.0f; };
+    // A raised section (a bridge, the hill's top between its railings) is too narrow to turn on.
+    const float cost = s.point.y > 0.5f ? std::numeric_limits<float>::infinity() : turnPenalty;
+    auto penalty = [&](const eng::Vec3& target) { return against(target) ? cost : 0.0f; };
 
     const float inf = std::numeric_limits<float>::infinity();
     std::vector<float> dist(nodes_.size(), inf);
@@ -141,6 +143,8 @@ RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std
         open.pop();
         if (d > dist[n]) continue;
         for (int ei : adjacency_[n]) {
+            // Straight back along the start's edge would be a turn at the junction: not a route.
+            if (ei == s.edge && prev[n] == -1) continue;
             const Edge& e = edges_[ei];
             const int m = e.a == n ? e.b : e.a;
             if (d + e.length < dist[m]) {
@@ -154,8 +158,12 @@ RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std
     float best = inf;
     int last = -1;  // the node the route reaches the goal's edge from; -1: along the start's edge
     if (s.edge == g.edge) best = std::fabs(s.t - g.t) * se.length + penalty(g.point);
-    if (dist[ge.a] + g.t * ge.length < best) best = dist[ge.a] + g.t * ge.length, last = ge.a;
-    if (dist[ge.b] + (1 - g.t) * ge.length < best) best = dist[ge.b] + (1 - g.t) * ge.length, last = ge.b;
+    // On the start's own edge, a node reached straight from the start leads back over it.
+    const bool sameEdge = s.edge == g.edge;
+    if (!(sameEdge && prev[ge.a] == -1) && dist[ge.a] + g.t * ge.length < best)
+        best = dist[ge.a] + g.t * ge.length, last = ge.a;
+    if (!(sameEdge && prev[ge.b] == -1) && dist[ge.b] + (1 - g.t) * ge.length < best)
+        best = dist[ge.b] + (1 - g.t) * ge.length, last = ge.b;
     if (!std::isfinite(best)) return route;
 
     for (int n = last; n != -1; n = prev[n]) route.nodes.push_back(n);

@@ -51,7 +51,8 @@ public:
     Snap snap(const eng::Vec3& p) const;
     // Shortest route along the roads from `from` to `to`. With a heading (a unit vector on the
     // ground), leaving against it costs `turnPenalty` extra metres, so a route that needs a
-    // turn in the road is taken only when it saves more than that. Empty when either point is
+    // turn in the road is taken only when it saves more than that; never on a raised section
+    // (a bridge, the hill), which is too narrow for it. Empty when either point is
     // farther than `maxSnap` from every road or nothing connects them.
     Route find(const eng::Vec3& from, const eng::Vec3& to, std::optional<eng::Vec3> heading = std::nullopt,
                float turnPenalty = 150, float maxSnap = 60) const;
