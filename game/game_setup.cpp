@@ -4,6 +4,7 @@
 #include "game/shell/replay_system.h"
 #include "game/shell/state_hash.h"
 #include "game/truck/autopilot.h"
+#include "game/truck/control_settings.h"
 
 namespace lc {
 
@@ -18,6 +19,10 @@ void registerGame(eng::World& world) {
     StateHash::registerAutomation();
     if (!world.system<AutopilotSystem>()) world.addSystem<AutopilotSystem>();
     if (!world.system<ReplaySystem>()) world.addSystem<ReplaySystem>(world);
+    if (!world.system<ControlSettingsSystem>()) {
+        world.addSystem<ControlSettingsSystem>();
+        ControlSettings::applyBindings(world);
+    }
 }
 
 }  // namespace lc

@@ -61,6 +61,7 @@ public:
     // Plans a route to the current mission's destination; false when there is none.
     bool Plan();
     eng::GameObject* blocker() const { return blocker_.get(); }
+    size_t routeSegment() const { return segment_; }
 
     void onActivate() override;
     void onDeactivate() override;

@@ -151,4 +151,27 @@ TEST_F(Autopilot, TheBenchmarkPrintsItsLineAndExitsZero) {
     EXPECT_TRUE(r.contains("physicsStepMs"));
 }
 
+// Shared start of the driving level in a scenario: the mission panel and the boosters passed.
+const char* const kStartLevel = "load F\nwait 0.5\nclick btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5\n";
+
+TEST_F(Autopilot, ARemappedKeyDrivesTheTruckAndSurvivesARestart) {
+    std::ofstream(dir / "remap.lcs") << "invoke ControlSettings Rebind \"gasButton\" \"I\"\n" << kStartLevel
+                                     << "key I down\nwait 3\nexpect textSpeed.Text.text != \"0 km/h\"\nkey I up\n";
+    ASSERT_EQ(run("--script " + quote((dir / "remap.lcs").string()), "d", "remap"), 0) << slurp(dir / "remap.err");
+    // A new run on the same data folder: I drives, Up (the gas key before) does nothing.
+    std::ofstream(dir / "again.lcs") << kStartLevel << "key Up down\nwait 3\nexpect textSpeed.Text.text == \"0 km/h\"\n"
+                                     << "key Up up\nkey I down\nwait 3\nexpect textSpeed.Text.text != \"0 km/h\"\n"
+                                     << "key I up\ninvoke ControlSettings ResetBindings\n";
+    ASSERT_EQ(run("--script " + quote((dir / "again.lcs").string()), "d", "again"), 0) << slurp(dir / "again.err");
+    // After the reset the default key drives again.
+    std::ofstream(dir / "reset.lcs") << kStartLevel << "key Up down\nwait 3\nexpect textSpeed.Text.text != \"0 km/h\"\n";
+    ASSERT_EQ(run("--script " + quote((dir / "reset.lcs").string()), "d", "reset"), 0) << slurp(dir / "reset.err");
+}
+
+TEST_F(Autopilot, TheRouteToTheDestinationIsDrawnOnTheMapLayer) {
+    std::ofstream(dir / "route.lcs") << kStartLevel << "wait 1.5\nexpect RouteLine.RouteLine.pieces >= 2\n"
+                                     << "expect RouteLine.RouteLine.length > 100\nexpect Route piece.layer == 8\n";
+    ASSERT_EQ(run("--script " + quote((dir / "route.lcs").string()), "d", "route"), 0) << slurp(dir / "route.err");
+}
+
 }  // namespace
