@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/physics/physics_system.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_window.h"

@@ -13,7 +13,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/system.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace eng { class World; }
 

@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "engine/prefs/prefs.h"
 #include "game/missions/mission.h"
 

@@ -75,6 +75,7 @@ void Autopilot::describe(eng::TypeBuilder<Autopilot>& t) {
     t.staticField("engaged", &Autopilot::engaged);
     t.staticField("continueLevels", &Autopilot::continueLevels);
     t.field("cruiseSpeed", &Autopilot::cruiseSpeed);
+    t.field("topShare", &Autopilot::topShare);
     t.field("lateralAccel", &Autopilot::lateralAccel);
     t.field("decel", &Autopilot::decel);
     t.field("approachSpeed", &Autopilot::approachSpeed);
@@ -333,7 +334,8 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
     x += std::clamp(wantX - x, -3 * dt, 3 * dt);
 
     // Speed: the slowest of the road ahead, the traffic ahead and the turn being made.
-    float limit = std::min(cruiseSpeed, speedLimitAhead(std::fabs(speed)));
+    const float cruise = std::min(cruiseSpeed, topShare * tc.maxSpeed() / kKmh);
+    float limit = std::min(cruise, speedLimitAhead(std::fabs(speed)));
     eng::GameObject* blocker = nullptr;
     const float traffic = trafficLimit(trafficGap, blocker);
     limit = std::min(limit, traffic);

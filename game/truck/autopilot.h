@@ -36,7 +36,8 @@ public:
     enum State : int32_t { Idle = 0, Driving = 1, TurningAround = 2, Arrived = 3, Backing = 4 };
 
     // Tuning. Speeds m/s, accelerations m/s².
-    float cruiseSpeed = 12.5f;      // on a straight, clear road (45 km/h)
+    float cruiseSpeed = 12.5f;      // on a straight, clear road (45 km/h), at most
+    float topShare = 0.9f;          // and at most this share of the truck's own top speed
     float lateralAccel = 1.1f;      // what a turn may ask of the load
     float decel = 1.0f;             // planned slowing ahead of turns and traffic
     float approachSpeed = 2.5f;     // entering the destination's yard

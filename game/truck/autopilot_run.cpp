@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 #include "game/missions/mission.h"
 #include "game/shell/save_data.h"
 #include "game/truck/autopilot.h"
@@ -13,7 +13,7 @@ namespace lc {
 
 std::string AutopilotResult::json() const {
     eng::Json j = {{"level", level},           {"missionType", missionType}, {"delivered", delivered},
-                   {"failed", failed},         {"budget", budget},           {"timeUsed", timeUsed},
+                   {"failed", failed},         {"budget", budget},           {"timeLeft", timeLeft},           {"timeUsed", timeUsed},
                    {"itemsStart", itemsStart}, {"itemsLost", itemsLost},     {"healthStart", healthStart},
                    {"health", health},         {"stars", stars},             {"routeLength", routeLength},
                    {"frames", frames}};
@@ -48,6 +48,7 @@ AutopilotResult driveLevel(eng::World& world, int32_t level, float frameStep, do
     if (Mission* m = mission.get()) {
         r.missionType = static_cast<int32_t>(m->missionType);
         r.budget = m->startMissionTime;
+        r.timeLeft = m->missionTime;
         r.itemsStart = m->startCargoItemCount;
         r.itemsLost = m->startCargoItemCount - m->cargoItemCount;
         r.healthStart = m->startCargoHealth;

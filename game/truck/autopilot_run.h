@@ -17,6 +17,7 @@ struct AutopilotResult {
     bool delivered = false;
     bool failed = false;        // the mission's own failure (time, health, bomb, all cargo lost)
     int32_t budget = 0;         // s, the mission's time budget
+    int32_t timeLeft = 0;       // s on the mission's clock at the end (timed kinds)
     double timeUsed = 0;        // s of game time from the start button to the end
     int32_t itemsStart = 0;
     int32_t itemsLost = 0;

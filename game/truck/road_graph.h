@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/inspector/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace lc {
 
