@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/benchmark.h"
 #include "app/windowed.h"
 #include "engine/render/screenshot.h"
 #include "engine/automation/script_runner.h"
@@ -19,6 +20,10 @@
 #include "engine/prefs/prefs.h"
 #include "engine/services/mobile_services.h"
 #include "game/game_setup.h"
+#include "game/shell/replay_system.h"
+#include "game/shell/save_data.h"
+#include "game/truck/autopilot.h"
+#include "game/truck/autopilot_run.h"
 
 namespace {
 
@@ -35,6 +40,12 @@ const char* const kUsage =
     "  --screenshot FILE   PNG of the last frame\n"
     "  --ads WHICH         test ad networks with an ad ready: both (default), primary,\n"
     "                      secondary or none\n"
+    "  --autopilot         the autopilot drives: windowed level after level; headless one\n"
+    "                      delivery of the current level, printing its result as JSON\n"
+    "  --level N           start at level N (saved as the current level)\n"
+    "  --benchmark         a fixed autopilot delivery with traffic; prints one JSON line of\n"
+    "                      frame times, draw calls, physics cost and peak memory\n"
+    "  --replay FILE       play a recorded drive back and print its end-state hash\n"
     "  --help              this text\n";
 
 // Reads the options; returns "" or the problem.
@@ -49,6 +60,18 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
         std::string v, err;
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--benchmark") {
+            o.benchmark = true;
+        } else if (a == "--replay") {
+            if (!(err = value(o.replay)).empty()) return err;
+            if (o.replay.empty()) return "--replay needs a file name";
+        } else if (a == "--level") {
+            if (!(err = value(v)).empty()) return err;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), o.level);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.level < 0)
+                return "--level needs a whole number >= 0, not '" + v + "'";
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -87,6 +110,7 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
             auto r = std::from_chars(v.data(), v.data() + v.size(), o.frames);
             if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.frames < 0)
                 return "--frames needs a whole number >= 0, not '" + v + "'";
+            o.framesGiven = true;
         } else {
             return "unknown option '" + a + "'";
         }
@@ -112,6 +136,14 @@ bool startScene(eng::World& world, const AppOptions& o, bool bootByDefault) {
 }
 
 int runHeadless(eng::World& world, const AppOptions& o) {
+    if (!o.replay.empty()) return lc::ReplaySystem::play(world, o.replay, std::cout, std::cerr);
+    if (o.autopilot && o.script.empty()) {
+        const lc::AutopilotResult r =
+            lc::driveLevel(world, o.level >= 0 ? o.level : lc::SaveData::CLevel(), o.frameStep);
+        std::cout << r.json() << std::endl;
+        if (!o.screenshot.empty()) eng::render::writeScreenshot(world, o.screenshot);
+        return r.delivered ? 0 : 1;
+    }
     if (o.script.empty()) {
         if (!startScene(world, o, true)) return 2;
         for (int i = 0; i < o.frames; ++i) {
@@ -160,6 +192,12 @@ int runGame(const AppOptions& o) {
     eng::content().install(world);
     eng::installEngineSystems(world);
     lc::registerGame(world);
+    if (o.level >= 0) lc::SaveData::CLevel(o.level);
+    if (o.autopilot) {
+        lc::Autopilot::engaged = true;
+        lc::Autopilot::continueLevels = !o.headless;
+    }
+    if (o.benchmark) return runBenchmark(world, o);
     if (o.headless) return runHeadless(world, o);
     if (!startScene(world, o, true)) return 2;
     return runWindowed(world, o);

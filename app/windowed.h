@@ -16,8 +16,13 @@ struct AppOptions {
     uint64_t seed = 1;
     float frameStep = 1.0f / 60.0f;  // headless frame, seconds of real time
     int frames = 600;                // headless run without a script
+    bool framesGiven = false;        // --frames was given (a benchmark then stops after them)
     // Which test ad networks have a rewarded ad ready: both, primary, secondary or none.
     bool adReady[2] = {true, true};
+    bool autopilot = false;  // the autopilot drives (windowed: level after level)
+    int level = -1;          // >= 0: start at this level (saved as the current level)
+    bool benchmark = false;  // a fixed autopilot delivery; prints one JSON line of figures
+    std::string replay;      // a recorded drive to play back
 };
 
 // Runs the game in a window until the player quits; returns the exit status.

@@ -370,7 +370,9 @@ def add_map(objects):
             for c in o["components"]:
                 if c["type"] == "GameManager":
                     c["PlayerMap"] = "PlayerMap"
-    return objects + [map_view()]
+    # the route to the destination, on the map layer
+    route = {"name": "RouteLine", "layer": MAP_LAYER, "components": [{"type": "RouteLine"}]}
+    return objects + [map_view(), route]
 
 
 # ---- the world, the main camera and the traffic (the lead's section) ----

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the driving level's open world: content/templates/World.json (ground, road network,
 hill, bridge, river, buildings, trees, fences, parked trailers, depots and the traffic
-circuits) and content/data/world_layout.json (mission start points on the roads and the
-destination points at the depots beside them), which the level scene's generator reads.
+circuits) and content/data/world_layout.json (mission start points on the roads, the
+destination points at the depots beside them, which the level scene's generator reads, and the
+road network as a graph of centre lines, which the game's route finding reads).
 
 Deterministic (fixed seed). Run from the repository root. Coordinates in metres; +z north,
 +x east; the roads lie on the ground plane y = 0 except where a hill or the bridge lifts them.
@@ -216,6 +217,58 @@ def build_bridge_and_hill():
     return parts
 
 
+def road_graph():
+    """The road network as centre-line nodes [x, y, z] and two-way edges [a, b]: the grid's
+    junctions, where the grid meets the ring, the ring's corner arcs, and the points where a
+    raised section (hill, bridge) starts, levels out and ends, so a route follows its ramps."""
+    nodes, index = [], {}
+
+    def node(x, z):
+        key = (round(x, 3), round(z, 3))
+        if key not in index:
+            index[key] = len(nodes)
+            nodes.append(r3([x, road_height(x, z), z]))
+        return index[key]
+
+    edges = set()
+
+    def link(a, b):
+        if a != b:
+            edges.add((min(a, b), max(a, b)))
+
+    # grid roads: cut at every crossing road and at the raised sections' break points
+    for (x0, z0, x1, z1) in straight_roads():
+        along_x = z0 == z1
+        ts = {-HALF, HALF} | set(GRID)
+        for axis, fixed, a, b, ramp, _ in RAISED:
+            if (axis == "x") == along_x and fixed == (z0 if along_x else x0):
+                ts |= {a, a + ramp, b - ramp, b}
+        ts = sorted(ts)
+        ids = [node(t, z0) if along_x else node(x0, t) for t in ts]
+        for a, b in zip(ids, ids[1:]):
+            link(a, b)
+    # the ring, with the grid roads' ends spliced into its straight sides
+    ring = ring_points()
+    loop = []
+    for i in range(len(ring)):
+        (ax, az), (bx, bz) = ring[i], ring[(i + 1) % len(ring)]
+        loop.append((ax, az))
+        ends = []
+        for g in GRID:
+            for (px, pz) in ((g, -HALF), (g, HALF), (-HALF, g), (HALF, g)):
+                # on this piece of the ring (a straight side: one coordinate constant)?
+                if abs(ax - bx) < 1e-6 and abs(px - ax) < 1e-6 and min(az, bz) < pz < max(az, bz):
+                    ends.append((abs(pz - az), px, pz))
+                if abs(az - bz) < 1e-6 and abs(pz - az) < 1e-6 and min(ax, bx) < px < max(ax, bx):
+                    ends.append((abs(px - ax), px, pz))
+        for _, px, pz in sorted(ends):
+            loop.append((px, pz))
+    ids = [node(x, z) for x, z in loop]
+    for i in range(len(ids)):
+        link(ids[i], ids[(i + 1) % len(ids)])
+    return {"laneOffset": LANE, "width": ROAD_W, "nodes": nodes, "edges": [list(e) for e in sorted(edges)]}
+
+
 # ---- traffic circuits: closed loops along the roads, driving on the right ----
 def offset_loop(corners, lane):
     """Lane line of a closed polygon (driving order), `lane` metres to the right."""
@@ -383,6 +436,9 @@ def build_scenery(reserved):
                     pos, scale = [t, 0.6, side * (HALF + 12)], [44, 1.2, 0.15]
                 else:
                     pos, scale = [side * (HALF + 12), 0.6, t], [0.15, 1.2, 44]
+                # leave a depot's entrance open: its yard lies behind the fence line
+                if any(th == 16 and math.hypot(tx - pos[0], tz - pos[2]) < 22 + 16 for (tx, tz, th) in reserved):
+                    continue
                 fences.append(mesh("Fence %d" % nf, "box", pos, scale, [0.55, 0.42, 0.3, 1], collider=True))
                 nf += 1
     return buildings, trees, fences
@@ -490,7 +546,7 @@ def main():
     with open(os.path.join("content", "templates", "World.json"), "w") as f:
         json.dump(world, f, separators=(",", ":"))
         f.write("\n")
-    layout = {"size": MAP_HALF * 2, "missionStarts": mission_starts(), "destinations": dests}
+    layout = {"size": MAP_HALF * 2, "missionStarts": mission_starts(), "destinations": dests, "roads": road_graph()}
     with open(os.path.join("content", "data", "world_layout.json"), "w") as f:
         json.dump(layout, f, indent=1)
         f.write("\n")

@@ -73,6 +73,27 @@ void InputBindings::clear() {
     state_.clear();
 }
 
+bool InputBindings::rebind(const std::string& target, const std::vector<std::string>& keys) {
+    size_t found = bindings_.size();
+    for (size_t i = 0; i < bindings_.size() && found == bindings_.size(); ++i)
+        for (const std::string& t : bindings_[i].targets)
+            if (t == target) found = i;
+    if (found == bindings_.size()) return false;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        // A held key lets go of what it pressed before it changes meaning.
+        release(i);
+        state_[i].down.clear();
+        auto& ks = bindings_[i].keys;
+        if (i == found)
+            ks = keys;
+        else
+            ks.erase(std::remove_if(ks.begin(), ks.end(),
+                                    [&](const std::string& k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); }),
+                     ks.end());
+    }
+    return true;
+}
+
 bool InputBindings::load(const Json& doc, const std::string& source) {
     clear();
     std::vector<Binding> parsed;

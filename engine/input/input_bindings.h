@@ -51,6 +51,9 @@ public:
     // data/input_bindings.json of the content; a missing file logs one line.
     bool loadContent();
     void clear();
+    // The binding that presses `target` (one of its objects) gets `keys` instead of its own;
+    // each of those keys leaves any other binding. False when no binding presses `target`.
+    bool rebind(const std::string& target, const std::vector<std::string>& keys);
     const std::vector<Binding>& bindings() const { return bindings_; }
 
     // The first of `targets` a player could touch now, nullptr when none.

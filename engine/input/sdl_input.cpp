@@ -106,8 +106,9 @@ Vec3 SdlInput::accelerationFromSensor(const float data[3], SDL_DisplayOrientatio
 
 float SdlInput::stickSteer(float raw) {
     const float a = std::fabs(raw);
-    if (!(a > kStickDeadZone)) return 0;
-    return std::copysign(std::min((a - kStickDeadZone) / (1 - kStickDeadZone), 1.0f), raw);
+    const float dead = std::clamp(stickDeadZone, 0.0f, 0.9f);
+    if (!(a > dead)) return 0;
+    return std::copysign(std::min((a - dead) / (1 - dead), 1.0f), raw);
 }
 
 int SdlInput::fingerPointer(SDL_TouchID touch, SDL_FingerID finger, bool create) {

@@ -32,7 +32,8 @@ class SdlInput {
 public:
     static constexpr float kTriggerOn = 0.35f;    // fraction of the trigger's travel
     static constexpr float kTriggerOff = 0.25f;
-    static constexpr float kStickDeadZone = 0.25f;  // fraction of the stick's travel
+    static constexpr float kStickDeadZone = 0.25f;  // fraction of the stick's travel, by default
+    static inline float stickDeadZone = kStickDeadZone;  // the player's setting, 0..0.9
 
     explicit SdlInput(World& world);
     ~SdlInput();

@@ -454,12 +454,18 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     glDisable(GL_SCISSOR_TEST);
 }
 
+void Renderer::setRenderScale(float scale) {
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f;
+}
+
 void Renderer::postProcess(World& world, int width, int height) {
     const PostProcessing* post = world.findComponent<PostProcessing>();
     if (!post) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_->resolvedFramebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->resolvedFramebuffer());
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool scaled = scene_->width() != width || scene_->height() != height;
+        glBlitFramebuffer(0, 0, scene_->width(), scene_->height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frame_->resolvedFramebuffer());
@@ -500,7 +506,9 @@ void Renderer::render(World& world) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const QualitySettings& quality = device().quality;
     const int samples = quality.antiAliasing >= 2 ? std::min(quality.antiAliasing, static_cast<int>(maxSamples)) : 0;
-    if (!scene_->ensure(width, height, samples) || !frame_->ensure(width, height, 0, false)) {
+    const int sceneW = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale_ + 0.5f));
+    const int sceneH = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f));
+    if (!scene_->ensure(sceneW, sceneH, samples) || !frame_->ensure(width, height, 0, false)) {
         reportOnce("target", log::concat("renderer: cannot make a ", width, "x", height, " picture with ", samples,
                                          " samples"));
         return;
@@ -571,7 +579,7 @@ void Renderer::render(World& world) {
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene_->drawFramebuffer());
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneW, sceneH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);

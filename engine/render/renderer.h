@@ -66,6 +66,10 @@ public:
     // The last picture drawn, rows from the top; empty before the first frame.
     RgbaImage readFrame();
     const FrameStats& stats() const { return stats_; }
+    // Share of the screen's resolution the world is drawn at (0.5..1), scaled up to the
+    // screen; the interface is always drawn at full resolution.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
     bool hasFrame() const { return drewFrame_; }
     // The world frame (Time::frame) last drawn, 0 before the first.
     uint64_t lastWorldFrame() const { return lastWorldFrame_; }
@@ -121,6 +125,7 @@ private:
 
     std::vector<std::shared_ptr<RenderLayer>> layers_;
     FrameStats stats_;
+    float renderScale_ = 1;
     uint64_t lastWorldFrame_ = 0;
     bool drewFrame_ = false;
     int glErrors_ = 0;

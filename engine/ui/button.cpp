@@ -16,8 +16,18 @@ void Button::describe(TypeBuilder<Button>& t) {
     t.method("Click", &Button::click);
 }
 
+namespace {
+std::function<void(Button&)>& clickObserver() {
+    static std::function<void(Button&)> observer;
+    return observer;
+}
+}  // namespace
+
+void Button::setClickObserver(std::function<void(Button&)> observer) { clickObserver() = std::move(observer); }
+
 void Button::click() {
     if (!isActiveAndEnabled() || !isInteractable()) return;
+    if (clickObserver()) clickObserver()(*this);
     onClick.invoke();
     // Copied: a bound call may rewrite the list through the inspector.
     const std::vector<PersistentCall> calls = onClickCalls;

@@ -2,6 +2,7 @@
 // A push button. A click is a pointer down and up on the button with the pointer still over it;
 // then the listeners added in code run in the order added, then the calls bound in content.
 // Its target image shows the normal, pressed and disabled tints.
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // Runs the click listeners and bound calls, as a real click would (nothing when not
     // interactable, hidden or disabled). For keyboard shortcuts and the automation.
     void click();
+    // Class-wide: hears every click that reached a button's listeners (recording a drive).
+    static void setClickObserver(std::function<void(Button&)> observer);
     bool isPressed() const { return !pressedBy_.empty(); }
     Image* tintTarget() const;
 

@@ -8,6 +8,8 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/vehicle/steering_wheel.h"
 #include "game/shell/save_data.h"
+#include "game/truck/autopilot.h"
+#include "game/truck/control_settings.h"
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
 
@@ -44,6 +46,9 @@ void CarInput::describe(eng::TypeBuilder<CarInput>& t) {
     t.field("steeringWheel", &CarInput::steeringWheel);
     t.field("stop", &CarInput::stop);
     t.field("carController", &CarInput::carController);
+    t.field("tiltNeutral", &CarInput::tiltNeutral);
+    t.field("tiltGain", &CarInput::tiltGain);
+    t.field("autoAccelerate", &CarInput::autoAccelerate);
 }
 
 void CarInput::onStart() {
@@ -84,6 +89,15 @@ void CarInput::onStart() {
         }
     }
     enableInput = true;
+    // The player's way of holding the device becomes level.
+    if (ControlSettings::tiltAtLevelStart()) ControlSettings::CalibrateTilt();
+    takeSettings();
+}
+
+void CarInput::takeSettings() {
+    tiltNeutral = static_cast<float>(ControlSettings::tiltNeutral()) / 1000.0f;
+    tiltGain = static_cast<float>(ControlSettings::tiltSensitivity()) / 100.0f;
+    autoAccelerate = ControlSettings::autoAccelerate();
 }
 
 void CarInput::onFrame() {
@@ -92,13 +106,21 @@ void CarInput::onFrame() {
         y = 0;
         return;
     }
+    if (const Autopilot* ap = Autopilot::driver()) {
+        x = ap->x;
+        y = ap->y;
+        h = ap->h;
+        return;
+    }
     if (carController < 0 || carController > 2) return;
-    const float throttle = std::clamp(valueOf(w) - valueOf(s), -1.0f, 1.0f);
+    // With automatic acceleration the gas is held for the player; the brake takes over while pressed.
+    const float throttle = autoAccelerate ? (valueOf(s) > 0 ? -valueOf(s) : 1.0f)
+                                          : std::clamp(valueOf(w) - valueOf(s), -1.0f, 1.0f);
     const float handbrake = std::clamp(valueOf(stop), 0.0f, 1.0f);
     switch (carController) {
     case 0: x = std::clamp(valueOf(d) - valueOf(a), -1.0f, 1.0f); break;
     case 1: x = std::clamp(steeringWheel ? steeringWheel->value() : 0.0f, -1.0f, 1.0f); break;
-    case 2: x = std::clamp(2 * eng::device().acceleration.x, -1.0f, 1.0f); break;
+    case 2: x = std::clamp(2 * tiltGain * (eng::device().acceleration.x - tiltNeutral), -1.0f, 1.0f); break;
     }
     y = throttle;
     h = handbrake;

@@ -30,6 +30,12 @@ public:
     eng::Ref<eng::SteeringWheel> steeringWheel;
     eng::Ref<HoldButton> stop;  // handbrake
     int32_t carController = 0;  // control scheme: 0 buttons, 1 steering wheel, 2 tilt
+    // The player's settings, taken when the level starts and when they change.
+    float tiltNeutral = 0;      // device x acceleration (g) that steers straight
+    float tiltGain = 1;         // times the normal tilt steering
+    bool autoAccelerate = false;  // the gas is held unless braking
+
+    void takeSettings();
 
     void onStart() override;
     void onFrame() override;

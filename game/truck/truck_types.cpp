@@ -1,7 +1,9 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/vehicle/truck_controller.h"
 #include "game/game_setup.h"
+#include "game/truck/autopilot.h"
 #include "game/truck/car_input.h"
+#include "game/truck/control_settings.h"
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
 #include "game/truck/player_car.h"
@@ -19,6 +21,8 @@ void registerTruckTypes() {
     eng::registerType<PlayerCar>("PlayerCar");
     eng::registerType<TruckReset>("TruckReset");
     eng::registerType<TruckSounds>("TruckSounds");
+    eng::registerType<Autopilot>("Autopilot");
+    eng::registerStaticClass<ControlSettings>("ControlSettings");
     // Every truck drives on the on-screen controls' values.
     eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x, CarInput::y, CarInput::h}; });
 }

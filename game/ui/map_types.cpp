@@ -7,6 +7,7 @@
 #include "game/ui/map_sprite.h"
 #include "game/ui/map_view.h"
 #include "game/ui/mini_map_marker.h"
+#include "game/ui/route_line.h"
 
 namespace lc {
 
@@ -18,6 +19,7 @@ void registerMapTypes() {
     eng::registerType<MiniMapMarker>("MiniMapMarker");
     eng::registerType<Billboard>("Billboard");
     eng::registerType<MapRenderTexture>("MapRenderTexture");
+    eng::registerType<RouteLine>("RouteLine");
 }
 
 }  // namespace lc

@@ -1,0 +1,82 @@
+// --benchmark: one fixed autopilot delivery of a fixed level with the traffic on, drawn (in a
+// window, or offscreen when headless), with fixed frame steps so every run does the same work.
+// Prints one JSON line of what it cost and returns 0 when the run completed.
+#include "app/benchmark.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/core/type_info.h"
+#include "engine/physics/physics_system.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/renderer.h"
+#include "game/truck/autopilot_run.h"
+
+namespace {
+
+constexpr int kLevel = 0;  // a short delivery across two junctions, past the traffic circuits
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+}  // namespace
+
+int runBenchmark(eng::World& world, const AppOptions& o) {
+    // The player's saved progress stays as it is: the run uses a scratch store.
+    eng::prefs().openInMemory();
+    eng::prefs().deleteAll();
+    auto window = o.headless ? eng::render::GlWindow::offscreen(1280, 720) : eng::render::GlWindow::open({});
+    eng::render::Renderer* renderer = nullptr;
+    if (window) renderer = &world.addSystem<eng::render::Renderer>(std::move(window));
+    if (renderer && !renderer->ok()) renderer = nullptr;
+    if (!renderer) std::cerr << "loosecargo: no GL context; the benchmark runs without drawing\n";
+    const auto* physics = world.system<eng::PhysicsSystem>();
+
+    std::vector<double> frameMs;
+    double drawCalls = 0, physicsMs = 0;
+    int physicsFrames = 0;
+    auto last = std::chrono::steady_clock::now();
+    const lc::AutopilotResult r = lc::driveLevel(world, kLevel, 1.0f / 60, o.framesGiven ? o.frames / 60.0 : 600, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        if (renderer) drawCalls += renderer->stats().drawCalls;
+        if (physics && physics->lastStepMs() > 0) {
+            physicsMs += physics->lastStepMs();
+            ++physicsFrames;
+        }
+    });
+    double mean = 0;
+    for (double f : frameMs) mean += f;
+    mean = frameMs.empty() ? 0 : mean / static_cast<double>(frameMs.size());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const eng::Json line = {
+        {"benchmark", "autopilot delivery"},
+        {"level", kLevel},
+        {"delivered", r.delivered},
+        {"frames", frameMs.size()},
+        {"gameSeconds", r.timeUsed},
+        {"frameMs", {{"mean", mean},
+                     {"median", percentile(frameMs, 0.5)},
+                     {"p95", percentile(frameMs, 0.95)},
+                     {"p99", percentile(frameMs, 0.99)},
+                     {"worst", percentile(frameMs, 1.0)}}},
+        {"drawCalls", frameMs.empty() ? 0.0 : drawCalls / static_cast<double>(frameMs.size())},
+        {"physicsStepMs", physicsFrames ? physicsMs / physicsFrames : 0.0},
+        {"peakMemoryMB", static_cast<double>(usage.ru_maxrss) / 1024.0},
+        {"drawn", renderer != nullptr}};
+    std::cout << line.dump() << std::endl;
+    if (renderer) renderer->shutdown();
+    return r.frames > 0 ? 0 : 1;
+}
