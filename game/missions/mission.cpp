@@ -198,14 +198,8 @@ void Mission::DoneMission() {
         SaveData::SetMissionStars(level, missionMoney);
         SaveData::PlayerMoney(SaveData::SaturatedSum(SaveData::PlayerMoney(), int64_t{missionMoney} - prev));
     }
-    auto show = [] {
-        signals().failed.emit();
-        playOnce(&GameManager::fSound);
-    };
-    if (showAfter <= 0)
-        show();
-    else
-        eng::tween::delayedCall(&gameObject(), showAfter, show).realTime();
+    signals().delivered.emit(missionMoney);
+    SaveData::doneMissions(SaveData::SaturatedSum(SaveData::doneMissions(), 1));
     SaveData::SaveMissionType(static_cast<int32_t>(missionType));
     playOnce(&GameManager::winSound);
     SaveData::Scores(SaveData::SaturatedSum(SaveData::Scores(), missionMoney));
