@@ -19,6 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/mobile_services.h"
+#include "game/base/scene_names.h"
 #include "game/game_setup.h"
 #include "game/shell/replay_system.h"
 #include "game/shell/save_data.h"
@@ -128,9 +129,9 @@ bool startScene(eng::World& world, const AppOptions& o, bool bootByDefault) {
         world.loadSceneNow(o.scene);
     } else if (bootByDefault && world.hasScene("boot")) {
         world.loadSceneNow("boot");
-    } else if (bootByDefault && world.hasScene("F")) {
+    } else if (bootByDefault && world.hasScene(lc::scenes::kLevel)) {
         // Until the menus exist the game opens straight into the driving level.
-        world.loadSceneNow("F");
+        world.loadSceneNow(lc::scenes::kLevel);
     }
     return true;
 }

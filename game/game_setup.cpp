@@ -9,6 +9,7 @@
 namespace lc {
 
 void registerGame(eng::World& world) {
+    registerBaseTypes();
     registerShellTypes();
     registerMissionTypes();
     registerTruckTypes();

@@ -7,13 +7,13 @@ namespace lc {
 
 void registerGame(eng::World& world);
 
-// Per subsystem; each registers its own types (idempotent).
-void registerShellTypes();
-void registerMissionTypes();
-void registerTruckTypes();
-void registerCameraTypes();
-void registerUiTypes();
-void registerMapTypes();  // the map, its icons and markers
-void registerTrafficTypes();
-
 }  // namespace lc
+
+// Per folder; each registers its own types (idempotent).
+#include "game/base/base_types.h"
+#include "game/cameras/cameras_types.h"
+#include "game/missions/missions_types.h"
+#include "game/shell/shell_types.h"
+#include "game/traffic/traffic_types.h"
+#include "game/truck/truck_types.h"
+#include "game/ui/ui_types.h"

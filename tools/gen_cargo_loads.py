@@ -8,8 +8,7 @@ so careful driving keeps it on and rough driving throws the top of it off. Items
 barrels and crates of several sizes and masses; the explosive loads are red crates and drums
 with warning bands. Run from the repository root.
 """
-import json
-import os
+import content_json
 
 GAP = 0.04      # m between neighbouring items, so none starts inside another
 LIFT = 0.01     # m above what an item stands on
@@ -200,11 +199,9 @@ def loads():
 
 
 def main():
-    out = os.path.join("content", "templates")
+    root = content_json.output_root(__doc__)
     for load in loads():
-        with open(os.path.join(out, load.name + ".json"), "w") as f:
-            json.dump(load.json(), f, indent=1)
-            f.write("\n")
+        content_json.write(root, "templates/%s.json" % load.name, load.json(), "tools/gen_cargo_loads.py")
 
 
 if __name__ == "__main__":

@@ -11,8 +11,9 @@ import json
 import math
 import os
 
+import content_json
+
 LAYOUT_FILE = os.path.join("content", "data", "world_layout.json")
-OUT = os.path.join("content", "scenes", "F.json")
 
 MISSIONS = 12       # mission i is of kind i mod 5; the last entry is never chosen
 DESTINATIONS = 32
@@ -35,9 +36,10 @@ def builtin_layout():
     return {"size": MAP_SIZE, "missionStarts": starts, "destinations": dests}
 
 
-def load_layout():
-    if os.path.exists(LAYOUT_FILE):
-        with open(LAYOUT_FILE) as f:
+def load_layout(root):
+    path = os.path.join(root, LAYOUT_FILE)
+    if os.path.exists(path):
+        with open(path) as f:
             layout = json.load(f)
         if len(layout.get("missionStarts", [])) >= 11 and len(layout.get("destinations", [])) >= 30:
             return layout
@@ -395,7 +397,8 @@ def main_camera(start):
 
 
 def main():
-    layout = load_layout()
+    root = content_json.output_root(__doc__)
+    layout = load_layout(root)
     starts = layout["missionStarts"][:MISSIONS]
     dests = layout["destinations"][:DESTINATIONS]
     objects = [
@@ -431,9 +434,7 @@ def main():
         driving_panel(),
     ] + level_gui() + shell_objects()
     objects = add_map(objects)
-    with open(OUT, "w") as f:
-        json.dump({"objects": objects}, f, indent=1)
-        f.write("\n")
+    content_json.write(root, "scenes/F.json", {"objects": objects}, "tools/gen_scene_f.py")
 
 
 if __name__ == "__main__":

@@ -5,8 +5,7 @@ Each car: a box body tagged "CarAI" with its collider and rigid body on the root
 road), a recoloured body mesh, a cabin, windows, lights, and wheel pivots that spin about their
 own x axis with the wheel mesh turned under them. Run from the repository root.
 """
-import json
-import os
+import content_json
 
 CARS = {
     # name: (width, body height, length, cabin height, cabin length, cabin offset z, wheel radius, ground clearance)
@@ -71,11 +70,9 @@ def car(name, w, h, l, ch, cl, cz, r, clear):
 
 
 def main():
-    out = os.path.join("content", "templates")
+    root = content_json.output_root(__doc__)
     for name, dims in CARS.items():
-        with open(os.path.join(out, name + ".json"), "w") as f:
-            json.dump(car(name, *dims), f, indent=1)
-            f.write("\n")
+        content_json.write(root, "templates/%s.json" % name, car(name, *dims), "tools/gen_traffic_templates.py")
 
 
 if __name__ == "__main__":

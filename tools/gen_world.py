@@ -8,10 +8,10 @@ road network as a graph of centre lines, which the game's route finding reads).
 Deterministic (fixed seed). Run from the repository root. Coordinates in metres; +z north,
 +x east; the roads lie on the ground plane y = 0 except where a hill or the bridge lifts them.
 """
-import json
 import math
-import os
 import random
+
+import content_json
 
 RNG = random.Random(20261223)
 
@@ -543,13 +543,10 @@ def main():
             group("Circuits", circuits()),
         ],
     }
-    with open(os.path.join("content", "templates", "World.json"), "w") as f:
-        json.dump(world, f, separators=(",", ":"))
-        f.write("\n")
+    root = content_json.output_root(__doc__)
+    content_json.write(root, "templates/World.json", world, "tools/gen_world.py")
     layout = {"size": MAP_HALF * 2, "missionStarts": mission_starts(), "destinations": dests, "roads": road_graph()}
-    with open(os.path.join("content", "data", "world_layout.json"), "w") as f:
-        json.dump(layout, f, indent=1)
-        f.write("\n")
+    content_json.write(root, "data/world_layout.json", layout, "tools/gen_world.py")
     print("world: %d road pieces, %d buildings, %d trees, %d depots, %d circuits" %
           (len(pieces), len(buildings), len(trees), len(depots), len(circuits())))
 

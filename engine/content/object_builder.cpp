@@ -15,8 +15,9 @@ namespace eng {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name",  "tag",      "layer",    "active",   "position",
-                                   "rotation", "scale", "components", "children", "template"};
+// "//" is a comment (generated files name their generator there).
+const char* const kObjectKeys[] = {"name",  "tag",      "layer",    "active",   "position", "rotation",
+                                   "scale", "components", "children", "template", "//"};
 
 std::string labelOf(const GameObject& o) {
     if (!o.name().empty()) return o.path();
@@ -113,7 +114,8 @@ ObjectBuilder::Scope& ObjectBuilder::newScope(GameObject* root, const Scope* out
 void ObjectBuilder::buildScene(const Json& document, const std::string& file) {
     if (!document.is_object()) throw ContentError(file, "", "", "a scene must be a JSON object {\"objects\": [...]}");
     for (auto it = document.begin(); it != document.end(); ++it)
-        if (it.key() != "objects") throw ContentError(file, "", it.key(), "unknown key; a scene has only \"objects\"");
+        if (it.key() != "objects" && it.key() != "//")
+            throw ContentError(file, "", it.key(), "unknown key; a scene has only \"objects\" (and a \"//\" comment)");
     auto objects = document.find("objects");
     if (objects == document.end()) throw ContentError(file, "", "objects", "missing");
     if (!objects->is_array()) throw ContentError(file, "", "objects", "expected a list of objects");
@@ -157,7 +159,7 @@ void ObjectBuilder::fill(GameObject& o, const Json& desc, const std::string& fil
         if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys))
             throw ContentError(file, labelOf(o), it.key(),
                                "unknown key; an object has name, tag, layer, active, position, rotation, scale, "
-                               "components, children, template");
+                               "components, children, template (and a \"//\" comment)");
 
     const bool templated = desc.contains("template");
     if (templated) {

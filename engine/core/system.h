@@ -22,6 +22,9 @@ public:
     virtual void onDestroyObject(GameObject&) {}
     // The current scene is about to be replaced.
     virtual void onSceneUnload(World&) {}
+    // The old scene's objects are gone; the new scene is about to be built (state kept per
+    // scene starts afresh here, before the new objects' creation steps).
+    virtual void onSceneBuilding(World&) {}
 };
 
 }  // namespace eng

@@ -531,6 +531,7 @@ void World::performSceneLoad(const std::string& name, const SceneBuilder& builde
     for (auto& r : leaving)
         if (GameObject* o = r.get(); o && !o->parent_) destroyTree(o);
     sceneName_ = name;
+    for (auto& s : systems_) s->onSceneBuilding(*this);
 
     ++buildDepth_;
     try {

@@ -615,7 +615,7 @@ void Renderer::render(World& world) {
 }
 
 void Renderer::onEndOfFrame(World& world) {
-    if (!ok_) return;
+    if (!ok_ || onDemand_) return;
     render(world);
     if (!drewFrame_ || !window_->visible()) return;
     int w = 0, h = 0;

@@ -58,8 +58,12 @@ public:
 
     // Draws every camera now.
     void render(World& world);
-    // Frame step 6: render, then show the picture in a visible window.
+    // Frame step 6: render, then show the picture in a visible window (not when on demand).
     void onEndOfFrame(World& world) override;
+    // On demand: draws only when render() is called, never at the end of a frame. A headless
+    // screenshot's renderer is one, so that the frames after the picture cost nothing.
+    void setOnDemand(bool on) { onDemand_ = on; }
+    bool onDemand() const { return onDemand_; }
     // Waits until the GPU has finished (benchmarks measure whole frames).
     void finish();
 
@@ -103,6 +107,7 @@ private:
 
     std::unique_ptr<GlWindow> window_;
     bool ok_ = false;
+    bool onDemand_ = false;
     std::string error_;
     int frameWidth_ = 1280, frameHeight_ = 720;
 

@@ -20,6 +20,8 @@ bool writeScreenshot(World& world, const std::string& file, int width, int heigh
         } else {
             r = &world.addSystem<Renderer>(std::move(window));
         }
+        // Made for this picture: it draws the frames pictures are asked of, and no others.
+        r->setOnDemand(true);
         r->setFrameSize(width, height);
         if (!r->ok()) {
             log::error("screenshot ", file, ": ", r->error());

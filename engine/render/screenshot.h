@@ -1,6 +1,7 @@
 #pragma once
 // Screenshots: a PNG of the last frame drawn. With no renderer in the world (a headless run),
-// one is made on an offscreen context first and draws the world as it stands.
+// one is made on an offscreen context first and draws the world as it stands; it then draws only
+// the frames later screenshots ask for, so a headless run stays cheap after its first picture.
 #include <string>
 
 namespace eng {

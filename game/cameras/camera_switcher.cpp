@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/render/camera.h"
+#include "game/base/scene_context.h"
 #include "game/cameras/car_camera.h"
 #include "game/cameras/orbit_camera.h"
 #include "game/shell/save_data.h"
@@ -25,7 +26,15 @@ void CameraSwitcher::describe(eng::TypeBuilder<CameraSwitcher>& t) {
     t.method("SetGraphics", &CameraSwitcher::SetGraphics);
 }
 
-void CameraSwitcher::onCreate() { SetGraphics(); }
+void CameraSwitcher::onCreate() {
+    SetGraphics();
+    // A truck coming into the scene hands over its driver's-seat and bumper anchors.
+    SceneContext::current().truckSignals.created.connect(this, [this](PlayerCar* truck) {
+        if (!gameObject().activeInHierarchy() || !enabled()) return;
+        rulCameraTransform = truck->rulCamPosition;
+        bumperCameraTransform = truck->bumperCamera;
+    });
+}
 
 void CameraSwitcher::onStart() {
     if (CarCamera* chase = world().findComponent<CarCamera>(true)) {
@@ -72,34 +81,34 @@ void CameraSwitcher::mountOn(eng::Transform* anchor) {
 
 void CameraSwitcher::ChangeState() {
     cState = cState + 1;
-    if (cState > 3) cState = 0;
+    if (cState > kBumper) cState = kChase;
     CarCamera* chase = carCamera.get();
     OrbitCamera* orbit = cameraOrbit.get();
     eng::Transform* cam = mainCameraTransform.get();
     eng::GameObject* pad = myTouchPad.get();
     switch (cState) {
-        case 0:
+        case kChase:
             if (orbit) orbit->setEnabled(false);
             if (cam) cam->setParent(nullptr, true);
             if (pad) pad->setActive(false);
             if (chase) chase->setEnabled(true);
             showDriver(true);
             break;
-        case 1:
+        case kOrbit:
             if (chase) chase->setEnabled(false);
             if (cam) cam->setParent(nullptr, true);
             if (pad) pad->setActive(true);
             if (orbit) orbit->setEnabled(true);
             showDriver(true);
             break;
-        case 2:
+        case kDriverSeat:
             if (chase) chase->setEnabled(false);
             if (orbit) orbit->setEnabled(false);
             if (pad) pad->setActive(false);
             mountOn(rulCameraTransform.get());
             showDriver(false);
             break;
-        case 3:
+        case kBumper:
             if (chase) chase->setEnabled(false);
             if (orbit) orbit->setEnabled(false);
             if (pad) pad->setActive(false);

@@ -17,7 +17,10 @@ class CameraSwitcher : public eng::Component {
 public:
     static void describe(eng::TypeBuilder<CameraSwitcher>& t);
 
-    int cState = 0;                                  // 0 chase, 1 orbit, 2 driver's seat, 3 bumper
+    // The views in the order the camera button cycles them (the values of cState).
+    static constexpr int kChase = 0, kOrbit = 1, kDriverSeat = 2, kBumper = 3;
+
+    int cState = kChase;
     eng::Ref<eng::Transform> mainCameraTransform;    // the object carrying CarCamera
     eng::Ref<CarCamera> carCamera;
     eng::Ref<OrbitCamera> cameraOrbit;

@@ -1,8 +1,9 @@
+#include "game/cameras/cameras_types.h"
+
 #include "engine/inspector/type_builder.h"
 #include "game/cameras/camera_switcher.h"
 #include "game/cameras/car_camera.h"
 #include "game/cameras/orbit_camera.h"
-#include "game/game_setup.h"
 
 namespace lc {
 

@@ -9,6 +9,7 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "game/base/scene_context.h"
 #include "game/truck/player_car.h"
 
 namespace lc {
@@ -31,6 +32,13 @@ void CarCamera::describe(eng::TypeBuilder<CarCamera>& t) {
     t.field("maxShake", &CarCamera::maxShake);
     t.field("shake", &CarCamera::shake);
     t.method("Shake", &CarCamera::Shake);
+}
+
+void CarCamera::onCreate() {
+    // Hits and blasts of the truck shake the chase view (also while another view is on).
+    SceneContext::current().truckSignals.shook.connect(this, [this](float hitSpeed) {
+        if (gameObject().activeInHierarchy()) Shake(hitSpeed);
+    });
 }
 
 void CarCamera::onStart() { findTruck(); }

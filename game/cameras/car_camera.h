@@ -40,6 +40,7 @@ public:
     float shake = 0;  // m, the current shake's size
     void Shake(float hitSpeed);
 
+    void onCreate() override;
     void onStart() override;
     void onFrame() override;
     void onAfterFrame() override;

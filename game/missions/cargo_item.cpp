@@ -5,8 +5,8 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/scene_context.h"
 #include "game/missions/game_manager.h"
-#include "game/missions/mission.h"
 #include "engine/physics/collision.h"
 #include "game/truck/player_car.h"
 #include "game/truck/truck_sounds.h"
@@ -42,7 +42,7 @@ void CargoItem::CheckCargo() {
     if (!cp) return;  // no truck to measure against
     if (eng::math::distance(transform().position(), cp->position()) <= kLostDistance) return;
     gameObject().setParent(nullptr, true);
-    if (Mission* m = Mission::cMission()) m->SetCargoC();
+    SceneContext::current().cargoSignals.lost.emit();
     cancelInvoke();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "game/base/scene_context.h"
 #include "game/missions/mission.h"
 #include "game/missions/mission_manager.h"
 #include "game/shell/save_data.h"
@@ -11,23 +12,18 @@
 
 namespace lc {
 
-namespace {
-eng::Ref<GameManager> g_slot;
-}  // namespace
-
-int32_t GameManager::cMission = 0;
-
 GameManager* GameManager::myGameManager() {
-    if (!g_slot && eng::World::hasCurrent()) g_slot = eng::World::current().findComponent<GameManager>();
-    return g_slot.get();
+    if (!eng::World::hasCurrent()) return nullptr;
+    return dynamic_cast<GameManager*>(LevelSettings::current());
 }
 
-void GameManager::setMyGameManager(GameManager* m) { g_slot = m; }
+void GameManager::setMyGameManager(GameManager* m) { SceneContext::current().settings = m; }
 
-void GameManager::onCreate() { g_slot = this; }
+void GameManager::onCreate() { SceneContext::current().settings = this; }
 
 void GameManager::onDestroy() {
-    if (g_slot == this) g_slot.reset();
+    SceneContext& ctx = SceneContext::current();
+    if (ctx.settings == this) ctx.settings.reset();
 }
 
 void GameManager::onStart() {
@@ -79,24 +75,6 @@ void GameManager::onStart() {
 void GameManager::describe(eng::TypeBuilder<GameManager>& t) {
     t.staticProperty("myGameManager", [] { return GameManager::myGameManager(); });
     t.staticField("cMission", &GameManager::cMission);
-    t.field("missionTimeKM", &GameManager::missionTimeKM);
-    t.field("garageSettings", &GameManager::garageSettings);
-    t.field("PlayerMap", &GameManager::PlayerMap);
-    t.field("playerCarList", &GameManager::playerCarList);
-    t.field("cargoPrefabList", &GameManager::cargoPrefabList);
-    t.field("winSound", &GameManager::winSound);
-    t.field("fSound", &GameManager::fSound);
-    t.field("spawnDistance", &GameManager::spawnDistance);
-    t.field("despawnDistance", &GameManager::despawnDistance);
-    t.field("carAISpeed", &GameManager::carAISpeed);
-    t.field("cInterval", &GameManager::cInterval);
-    t.field("carAIPrefabs", &GameManager::carAIPrefabs);
-    t.field("carAIMass", &GameManager::carAIMass);
-    t.field("carAIHitMinTime", &GameManager::carAIHitMinTime);
-    t.field("carAIHitMaxTime", &GameManager::carAIHitMaxTime);
-    t.field("playerMapObj", &GameManager::playerMapObj);
-    t.field("cargoVelocityYReduce", &GameManager::cargoVelocityYReduce);
-    t.field("lrBtnSensitivity", &GameManager::lrBtnSensitivity);
 }
 
 }  // namespace lc

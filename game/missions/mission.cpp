@@ -9,18 +9,15 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
+#include "game/base/scene_context.h"
 #include "game/missions/destination_point.h"
 #include "game/missions/game_manager.h"
 #include "game/shell/save_data.h"
 #include "game/truck/player_car.h"
-#include "game/ui/gui_manager.h"
-#include "game/ui/mini_map_marker.h"
 
 namespace lc {
 
 namespace {
-
-eng::Ref<Mission> g_current;
 
 // Hits stronger than this blow up explosive cargo (whole m/s).
 constexpr int32_t kBombHitLimit = 7;
@@ -37,13 +34,42 @@ int32_t wholeSeconds(float seconds) {
     return static_cast<int32_t>(std::clamp(f, -2147483648.0, 2147483647.0));
 }
 
+MissionSignals& signals() { return SceneContext::current().missionSignals; }
+
 }  // namespace
 
-Mission* Mission::cMission() { return g_current.get(); }
-void Mission::setCMission(Mission* m) { g_current = m; }
+Mission* Mission::cMission() { return eng::World::hasCurrent() ? SceneContext::current().mission.get() : nullptr; }
+void Mission::setCMission(Mission* m) {
+    SceneContext::current().mission = m;
+    if (m) m->listen();
+}
+
+// A mission listens from the time it first becomes the current one (a mission object may wait
+// inactive until then); it keeps listening, but only the current mission takes what it hears.
+void Mission::listen() {
+    if (listening_) return;
+    listening_ = true;
+    SceneContext& ctx = SceneContext::current();
+    ctx.truckSignals.hit.connect(this, [this](int32_t h) {
+        if (cMission() == this) SetCargoDamage(h);
+    });
+    ctx.truckSignals.gaveUp.connect(this, [this] {
+        if (cMission() != this) return;
+        FMission();
+        signals().abandoned.emit();
+    });
+    ctx.truckSignals.loaded.connect(this, [this](int32_t items) {
+        if (cMission() != this) return;
+        startCargoItemCount = items;
+        cargoItemCount = items;
+    });
+    ctx.cargoSignals.lost.connect(this, [this] {
+        if (cMission() == this) SetCargoC();
+    });
+}
 
 void Mission::SetMission(int32_t mType, eng::GameObject* dp, int32_t difficulty) {
-    g_current = this;
+    setCMission(this);
     destinationPoint = dp;
     const int32_t d = std::clamp(difficulty, 0, 5);
     const float km = GameManager::myGameManager() ? GameManager::myGameManager()->missionTimeKM : 1.0f;
@@ -55,7 +81,7 @@ void Mission::SetMission(int32_t mType, eng::GameObject* dp, int32_t difficulty)
 }
 
 void Mission::StartMission() {
-    GuiManager* gui = GuiManager::myGuiManager();
+    MissionSignals& gui = signals();
     doneMission = false;
 
     if (eng::GameObject* dp = destinationPoint.get()) {
@@ -66,35 +92,33 @@ void Mission::StartMission() {
         eng::log::error("Mission ", gameObject().name(), ": no destination point; it cannot be delivered");
     }
 
-    if (gui) {
-        gui->SetTimer(false);
-        gui->SetCargoHealth(false);
-    }
+    gui.timerShown.emit(false);
+    gui.healthShown.emit(false);
     if (hasTimer(missionType)) {
-        if (gui) gui->SetTimer(true);
+        gui.timerShown.emit(true);
         StartTimer();
         // A budget below 2 s ends in this first tick: the failure stands, and the start stops
         // here rather than load cargo and show the start panel over it.
         if (doneMission) return;
     }
-    if (hasCargoHealth(missionType) && gui) {
-        gui->SetCargoHealth(true);
-        gui->SetCargoHealth(cargoHealth);
+    if (hasCargoHealth(missionType)) {
+        gui.healthShown.emit(true);
+        gui.healthChanged.emit(cargoHealth);
     }
-    if (gui) gui->SetCargo(true);
+    gui.cargoShown.emit(true);
     if (PlayerCar* truck = PlayerCar::playerCar()) truck->ShowCargo();
     else eng::log::error("Mission ", gameObject().name(), ": no player truck to load the cargo onto");
-    if (gui) gui->SetCargo(cargoItemCount, startCargoItemCount);
+    gui.cargoChanged.emit(cargoItemCount, startCargoItemCount);
     SetCargoDamage(0);
-    if (gui) gui->SetAMissionGUI(static_cast<int32_t>(missionType));
-    if (auto* marker = world().findComponent<MiniMapMarker>(true)) marker->SetMarker();
+    gui.announced.emit(static_cast<int32_t>(missionType));
+    gui.started.emit();
 }
 
 void Mission::StartTimer() {
     // A tick still pending when the mission ended changes nothing.
     if (doneMission) return;
     missionTime -= 1;
-    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetTimer(missionTime);
+    signals().timeChanged.emit(missionTime);
     if (missionTime < 1) {
         FMission();
     } else if (!doneMission) {
@@ -114,18 +138,18 @@ void Mission::SetCargoDamage(int32_t h) {
         return;
     }
     cargoHealth -= h;
-    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetCargoHealth(cargoHealth);
+    signals().healthChanged.emit(cargoHealth);
     if (cargoHealth <= 0) FMission();
 }
 
 void Mission::SetCargoC() {
     cargoItemCount -= 1;
-    if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetCargo(cargoItemCount, startCargoItemCount);
+    signals().cargoChanged.emit(cargoItemCount, startCargoItemCount);
     if (cargoItemCount <= 0) FMission();
 }
 
 void Mission::PreDoneMission() {
-    if (g_current == this) g_current.reset();
+    if (cMission() == this) SceneContext::current().mission.reset();
     doneMission = true;
     cancelInvoke("StartTimer");
     if (eng::GameObject* dp = destinationPoint.get()) dp->setActive(false);
@@ -141,7 +165,7 @@ void Mission::fail(float showAfter) {
     if (doneMission) return;  // a mission ends once
     PreDoneMission();
     auto show = [] {
-        if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetFMission();
+        signals().failed.emit();
         playOnce(&GameManager::fSound);
     };
     if (showAfter <= 0)
@@ -179,13 +203,11 @@ void Mission::DoneMission() {
             SaveData::SetMissionStars(level, missionMoney);
             SaveData::PlayerMoney(SaveData::SaturatedSum(SaveData::PlayerMoney(), int64_t{missionMoney} - prev));
         }
+        // The screens are told before the delivery is counted; they read the values of the group.
+        signals().delivered.emit(missionMoney);
         SaveData::doneMissions(SaveData::SaturatedSum(SaveData::doneMissions(), 1));
         SaveData::SaveMissionType(static_cast<int32_t>(missionType));
         SaveData::Scores(SaveData::SaturatedSum(SaveData::Scores(), missionMoney));
-    }
-    if (GuiManager* gui = GuiManager::myGuiManager()) {
-        gui->SetDoneMission(missionMoney);
-        gui->SetPlayerMoney();
     }
     playOnce(&GameManager::winSound);
 }

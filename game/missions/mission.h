@@ -52,6 +52,8 @@ private:
     // Ends the mission as failed; the failure panel and its sound follow after `showAfter`
     // real seconds (at once for 0).
     void fail(float showAfter);
+    void listen();
+    bool listening_ = false;
 };
 
 }  // namespace lc

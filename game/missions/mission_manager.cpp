@@ -9,16 +9,15 @@
 #include "engine/inspector/type_builder.h"
 #include "game/missions/game_manager.h"
 #include "game/missions/mission.h"
+#include "game/base/scene_context.h"
 
 namespace lc {
 
-namespace {
-eng::Ref<MissionManager> g_slot;
-}  // namespace
-
 MissionManager* MissionManager::missionManager() {
-    if (!g_slot && eng::World::hasCurrent()) g_slot = eng::World::current().findComponent<MissionManager>();
-    return g_slot.get();
+    if (!eng::World::hasCurrent()) return nullptr;
+    SceneContext& ctx = SceneContext::current();
+    if (!ctx.missionManager) ctx.missionManager = eng::World::current().findComponent<MissionManager>();
+    return ctx.missionManager.get();
 }
 
 void MissionManager::SetMission() {

@@ -5,12 +5,11 @@
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/pool/object_pool.h"
+#include "game/base/scene_context.h"
 
 namespace lc {
 
 namespace {
-
-eng::Ref<SpawnManager> g_slot;
 
 eng::ObjectPool* pool() {
     if (!eng::World::hasCurrent()) return nullptr;
@@ -21,12 +20,15 @@ eng::ObjectPool* pool() {
 
 }  // namespace
 
-SpawnManager* SpawnManager::mySpawnManager() { return g_slot.get(); }
+SpawnManager* SpawnManager::mySpawnManager() {
+    return eng::World::hasCurrent() ? SceneContext::current().spawnManager.get() : nullptr;
+}
 
-void SpawnManager::onCreate() { g_slot = this; }
+void SpawnManager::onCreate() { SceneContext::current().spawnManager = this; }
 
 void SpawnManager::onDestroy() {
-    if (g_slot == this) g_slot.reset();
+    SceneContext& ctx = SceneContext::current();
+    if (ctx.spawnManager == this) ctx.spawnManager.reset();
 }
 
 eng::GameObject* SpawnManager::Spawn(const std::string& a, const eng::Vec3& p) {

@@ -10,10 +10,10 @@
 #include "engine/ui/button.h"
 #include "game/missions/cargo_item.h"
 #include "game/missions/mission.h"
+#include "game/base/scene_context.h"
+#include "game/base/ui_panels.h"
 #include "game/shell/ad_manager.h"
 #include "game/truck/player_car.h"
-#include "game/ui/gui_manager.h"
-#include "game/ui/ui_panels.h"
 
 namespace lc {
 
@@ -65,7 +65,7 @@ bool UIStore::Apply(Booster b) {
             }
             mission->missionTime = BoostedTime(mission->missionTime);
             // The countdown writes the HUD once a second; show the new time at once.
-            if (GuiManager* gui = GuiManager::myGuiManager()) gui->SetTimer(mission->missionTime);
+            SceneContext::current().missionSignals.timeChanged.emit(mission->missionTime);
             return true;
         }
         case Booster::Speed: {

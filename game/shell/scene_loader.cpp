@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/tween/tween.h"
-#include "game/ui/ui_panels.h"
+#include "game/base/ui_panels.h"
 
 namespace lc {
 

@@ -1,5 +1,6 @@
+#include "game/shell/shell_types.h"
+
 #include "engine/inspector/type_builder.h"
-#include "game/game_setup.h"
 #include "game/shell/ad_manager.h"
 #include "game/shell/click_sound_player.h"
 #include "game/shell/game_localization.h"

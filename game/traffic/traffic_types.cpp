@@ -1,5 +1,6 @@
+#include "game/traffic/traffic_types.h"
+
 #include "engine/inspector/type_builder.h"
-#include "game/game_setup.h"
 #include "game/traffic/traffic_car.h"
 #include "game/traffic/traffic_car_culler.h"
 #include "game/traffic/traffic_spawn_point.h"

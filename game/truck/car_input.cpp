@@ -22,6 +22,8 @@ bool CarInput::enableInput = true;
 
 namespace {
 
+bool known(int32_t scheme) { return scheme >= CarInput::kButtons && scheme <= CarInput::kTilt; }
+
 // The HoldButton of a control object; a missing one is reported once, at start.
 eng::Ref<HoldButton> holdOf(const eng::Ref<eng::GameObject>& o, const char* field) {
     HoldButton* b = o ? o->getComponent<HoldButton>() : nullptr;
@@ -54,18 +56,18 @@ void CarInput::describe(eng::TypeBuilder<CarInput>& t) {
 void CarInput::onStart() {
     carController = SaveData::CControls();
     MobileButtons* mb = MobileButtons::myMobileButtons();
-    if (!mb && carController >= 0 && carController <= 2)
+    if (!mb && known(carController))
         eng::log::error("CarInput: no MobileButtons in the scene; the driving buttons read as released");
     if (mb) {
         switch (carController) {
-        case 0:
+        case kButtons:
             w = holdOf(mb->gasButton, "gasButton");
             s = holdOf(mb->brakeButton, "brakeButton");
             a = holdOf(mb->leftButton, "leftButton");
             d = holdOf(mb->rightButton, "rightButton");
             stop = holdOf(mb->handbrakeButton, "handbrakeButton");
             break;
-        case 1:
+        case kSteeringWheel:
             w = holdOf(mb->gasButton, "gasButton");
             s = holdOf(mb->brakeButton, "brakeButton");
             if (eng::GameObject* wheel = mb->steeringWheel.get()) {
@@ -77,7 +79,7 @@ void CarInput::onStart() {
             if (mb->leftButton) mb->leftButton->setActive(false);
             if (mb->rightButton) mb->rightButton->setActive(false);
             break;
-        case 2:
+        case kTilt:
             w = holdOf(mb->gasButton, "gasButton");
             s = holdOf(mb->brakeButton, "brakeButton");
             stop = holdOf(mb->handbrakeButton, "handbrakeButton");
@@ -112,15 +114,15 @@ void CarInput::onFrame() {
         h = ap->h;
         return;
     }
-    if (carController < 0 || carController > 2) return;
+    if (!known(carController)) return;
     // With automatic acceleration the gas is held for the player; the brake takes over while pressed.
     const float throttle = autoAccelerate ? (valueOf(s) > 0 ? -valueOf(s) : 1.0f)
                                           : std::clamp(valueOf(w) - valueOf(s), -1.0f, 1.0f);
     const float handbrake = std::clamp(valueOf(stop), 0.0f, 1.0f);
     switch (carController) {
-    case 0: x = std::clamp(valueOf(d) - valueOf(a), -1.0f, 1.0f); break;
-    case 1: x = std::clamp(steeringWheel ? steeringWheel->value() : 0.0f, -1.0f, 1.0f); break;
-    case 2: x = std::clamp(2 * tiltGain * (eng::device().acceleration.x - tiltNeutral), -1.0f, 1.0f); break;
+    case kButtons: x = std::clamp(valueOf(d) - valueOf(a), -1.0f, 1.0f); break;
+    case kSteeringWheel: x = std::clamp(steeringWheel ? steeringWheel->value() : 0.0f, -1.0f, 1.0f); break;
+    case kTilt: x = std::clamp(2 * tiltGain * (eng::device().acceleration.x - tiltNeutral), -1.0f, 1.0f); break;
     }
     y = throttle;
     h = handbrake;

@@ -29,7 +29,9 @@ public:
     eng::Ref<HoldButton> d;     // right
     eng::Ref<eng::SteeringWheel> steeringWheel;
     eng::Ref<HoldButton> stop;  // handbrake
-    int32_t carController = 0;  // control scheme: 0 buttons, 1 steering wheel, 2 tilt
+    // Control schemes, as the settings save them (SaveData.CControls).
+    static constexpr int32_t kButtons = 0, kSteeringWheel = 1, kTilt = 2;
+    int32_t carController = kButtons;
     // The player's settings, taken when the level starts and when they change.
     float tiltNeutral = 0;      // device x acceleration (g) that steers straight
     float tiltGain = 1;         // times the normal tilt steering

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
-#include "game/missions/game_manager.h"
+#include "game/base/level_settings.h"
 #include "game/truck/control_settings.h"
 
 namespace lc {
@@ -37,7 +37,7 @@ void HoldButton::onPointerUp(const eng::PointerEvent& e) {
 
 void HoldButton::onStart() {
     if (!lrBtn) return;
-    if (GameManager* gm = GameManager::myGameManager())
+    if (LevelSettings* gm = LevelSettings::current())
         sensitivity = gm->lrBtnSensitivity * static_cast<float>(ControlSettings::steerSensitivity()) / 100.0f;
     else
         eng::log::warn("HoldButton '", gameObject().path(), "': no GameManager in the scene; keeping sensitivity ",

@@ -1,10 +1,10 @@
 #include "game/truck/mobile_buttons.h"
 
+#include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "game/base/scene_context.h"
 
 namespace lc {
-
-eng::Ref<MobileButtons> MobileButtons::slot_;
 
 void MobileButtons::describe(eng::TypeBuilder<MobileButtons>& t) {
     t.field("gasButton", &MobileButtons::gasButton);
@@ -17,8 +17,10 @@ void MobileButtons::describe(eng::TypeBuilder<MobileButtons>& t) {
     t.staticProperty("myMobileButtons", [] { return MobileButtons::myMobileButtons(); });
 }
 
-MobileButtons* MobileButtons::myMobileButtons() { return slot_.get(); }
+MobileButtons* MobileButtons::myMobileButtons() {
+    return eng::World::hasCurrent() ? SceneContext::current().mobileButtons.get() : nullptr;
+}
 
-void MobileButtons::onCreate() { slot_ = this; }
+void MobileButtons::onCreate() { SceneContext::current().mobileButtons = this; }
 
 }  // namespace lc

@@ -22,9 +22,6 @@ public:
     eng::Ref<eng::GameObject> touchPad;         // drag area of the orbit camera
 
     void onCreate() override;
-
-private:
-    static eng::Ref<MobileButtons> slot_;
 };
 
 }  // namespace lc

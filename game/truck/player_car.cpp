@@ -7,22 +7,12 @@
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/tween/tween.h"
 #include "engine/vehicle/truck_controller.h"
-#include "game/cameras/camera_switcher.h"
-#include "game/cameras/car_camera.h"
-#include "game/missions/game_manager.h"
-#include "game/missions/mission.h"
+#include "game/base/level_settings.h"
+#include "game/base/scene_context.h"
 #include "game/truck/car_input.h"
-#include "game/ui/car_ui.h"
-#include "game/ui/gui_manager.h"
-#include "game/ui/ui_panels.h"
 
 namespace lc {
-
-eng::Ref<PlayerCar> PlayerCar::slot_;
-eng::Ref<eng::GameObject> PlayerCar::goSlot_;
-eng::Ref<eng::TruckController> PlayerCar::controllerSlot_;
 
 namespace {
 
@@ -76,38 +66,41 @@ void PlayerCar::describe(eng::TypeBuilder<PlayerCar>& t) {
 }
 
 PlayerCar* PlayerCar::playerCar() {
-    if (!slot_ && eng::World::hasCurrent()) slot_ = eng::World::current().findComponent<PlayerCar>();
-    return slot_.get();
+    if (!eng::World::hasCurrent()) return nullptr;
+    SceneContext& ctx = SceneContext::current();
+    if (!ctx.truck) ctx.truck = eng::World::current().findComponent<PlayerCar>();
+    return ctx.truck.get();
 }
 
 eng::GameObject* PlayerCar::playerCarGo() {
-    if (!goSlot_) {
+    if (!eng::World::hasCurrent()) return nullptr;
+    SceneContext& ctx = SceneContext::current();
+    if (!ctx.truckObject) {
         PlayerCar* car = playerCar();
-        goSlot_ = car ? &car->gameObject() : nullptr;
+        ctx.truckObject = car ? &car->gameObject() : nullptr;
     }
-    return goSlot_.get();
+    return ctx.truckObject.get();
 }
 
-eng::TruckController* PlayerCar::vehicleController() { return controllerSlot_.get(); }
+eng::TruckController* PlayerCar::vehicleController() {
+    return eng::World::hasCurrent() ? SceneContext::current().truckController.get() : nullptr;
+}
 
 void PlayerCar::onCreate() {
-    controllerSlot_ = getComponent<eng::TruckController>();
+    SceneContext& ctx = SceneContext::current();
+    ctx.truckController = getComponent<eng::TruckController>();
     rigid = getComponent<eng::RigidBody>();
-    if (!controllerSlot_) eng::log::error("PlayerCar '", gameObject().path(), "': no TruckController on the truck");
+    if (!ctx.truckController) eng::log::error("PlayerCar '", gameObject().path(), "': no TruckController on the truck");
     if (!rigid) eng::log::error("PlayerCar '", gameObject().path(), "': no RigidBody on the truck");
-    if (eng::TruckController* vc = controllerSlot_.get())
+    if (eng::TruckController* vc = ctx.truckController.get())
         vc->setCollisionListener([](float relativeSpeed) {
             if (PlayerCar* car = PlayerCar::playerCar()) car->SetCarDamage(relativeSpeed);
         });
-    if (CameraSwitcher* cameras = world().findComponent<CameraSwitcher>()) {
-        cameras->rulCameraTransform = rulCamPosition;
-        cameras->bumperCameraTransform = bumperCamera;
-    }
+    ctx.truckSignals.created.emit(this);  // the cameras take their anchors on it
 }
 
 void PlayerCar::onStart() {
-    if (CarUI* hud = CarUI::carUI())
-        hud->SetTarget(carUiTransform.get());
+    SceneContext::current().truckSignals.ready.emit(this);  // the HUD follows it
     SetSpeed();
     invokeRepeating("SetSpeed", 0.15f, 0.15f);
 }
@@ -115,7 +108,7 @@ void PlayerCar::onStart() {
 void PlayerCar::onFrame() { Lights(); }
 
 void PlayerCar::ShowCargo() {
-    GameManager* gm = GameManager::myGameManager();
+    LevelSettings* gm = LevelSettings::current();
     if (!gm) {
         eng::log::error("PlayerCar.ShowCargo: no GameManager in the scene; no cargo loaded");
         return;
@@ -129,7 +122,7 @@ void PlayerCar::ShowCargo() {
     if (rigid) rigid->freezeAll();
     // A negative level number still picks an entry of the list.
     const int n = static_cast<int>(loads.size());
-    const int index = ((GameManager::cMission % n) + n) % n;
+    const int index = ((LevelSettings::cMission % n) + n) % n;
     const eng::PrefabRef& load = loads[static_cast<size_t>(index)];
     eng::GameObject* copy = nullptr;
     if (!load) {
@@ -143,10 +136,7 @@ void PlayerCar::ShowCargo() {
     if (rigid) rigid->releaseAll();
     if (copy)
         for (eng::GameObject* item : copy->children()) cargoList.emplace_back(item);
-    if (Mission* mission = Mission::cMission()) {
-        mission->startCargoItemCount = static_cast<int32_t>(cargoList.size());
-        mission->cargoItemCount = static_cast<int32_t>(cargoList.size());
-    }
+    SceneContext::current().truckSignals.loaded.emit(static_cast<int32_t>(cargoList.size()));
     if (bagageModel) bagageModel->setActive(false);
     cargoDamage = true;
 }
@@ -178,15 +168,8 @@ eng::Routine PlayerCar::StopPlayer() {
 }
 
 void PlayerCar::ToBase() {
-    if (Mission* mission = Mission::cMission()) {
-        mission->FMission();
-        if (GuiManager* gui = GuiManager::myGuiManager()) {
-            if (eng::GameObject* bg = gui->panelBg.get()) {
-                eng::tween::cancel(bg);
-                UiPanels::ShowPanel(bg);
-            }
-        }
-    }
+    // The running mission fails and the screens show the background behind the failure panel.
+    SceneContext::current().truckSignals.gaveUp.emit();
     if (PlayerCar* car = playerCar()) car->StopCar();
 }
 
@@ -202,9 +185,9 @@ void PlayerCar::AddSpeed(float a) {
 
 void PlayerCar::SetCarDamage(float a) {
     if (getDamage) return;
-    if (CarCamera* chase = world().findComponent<CarCamera>()) chase->Shake(a);
-    if (cargoDamage)
-        if (Mission* mission = Mission::cMission()) mission->SetCargoDamage(truncToInt(a));
+    SceneContext& ctx = SceneContext::current();
+    ctx.truckSignals.shook.emit(a);
+    if (cargoDamage) ctx.truckSignals.hit.emit(truncToInt(a));
     getDamage = true;
     invoke("EndDamageCooldown", 0.25f);
 }
@@ -217,7 +200,7 @@ void PlayerCar::Explode() {
         blast->setActive(false);  // from the start again
         blast->setActive(true);
     }
-    if (CarCamera* chase = world().findComponent<CarCamera>()) chase->Shake(kBlastShake);
+    SceneContext::current().truckSignals.shook.emit(kBlastShake);
 }
 
 void PlayerCar::ShowLights() {
@@ -227,9 +210,8 @@ void PlayerCar::ShowLights() {
 
 void PlayerCar::SetSpeed() {
     eng::TruckController* vc = vehicleController();
-    GuiManager* gui = GuiManager::myGuiManager();
-    if (!vc || !gui) return;  // nothing to report to, or nothing to report
-    gui->SetSpeed(truncToInt(vc->speed() * 1.5f));
+    if (!vc) return;  // nothing to report
+    SceneContext::current().truckSignals.speedChanged.emit(truncToInt(vc->speed() * 1.5f));
 }
 
 void PlayerCar::Lights() {

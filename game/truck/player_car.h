@@ -68,11 +68,6 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
-
-private:
-    static eng::Ref<PlayerCar> slot_;
-    static eng::Ref<eng::GameObject> goSlot_;
-    static eng::Ref<eng::TruckController> controllerSlot_;
 };
 
 }  // namespace lc

@@ -1,13 +1,13 @@
+#include "game/truck/truck_types.h"
+
 #include "engine/inspector/type_builder.h"
 #include "engine/vehicle/truck_controller.h"
-#include "game/game_setup.h"
 #include "game/truck/autopilot.h"
 #include "game/truck/car_input.h"
 #include "game/truck/control_settings.h"
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
 #include "game/truck/player_car.h"
-#include "game/truck/truck_reset.h"
 #include "game/truck/truck_sounds.h"
 #include "game/truck/wheel_mirror.h"
 
@@ -19,7 +19,6 @@ void registerTruckTypes() {
     eng::registerType<CarInput>("CarInput");
     eng::registerType<WheelMirror>("WheelMirror");
     eng::registerType<PlayerCar>("PlayerCar");
-    eng::registerType<TruckReset>("TruckReset");
     eng::registerType<TruckSounds>("TruckSounds");
     eng::registerType<Autopilot>("Autopilot");
     eng::registerStaticClass<ControlSettings>("ControlSettings");

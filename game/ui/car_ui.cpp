@@ -6,21 +6,30 @@
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/ui/text.h"
+#include "game/base/scene_context.h"
+#include "game/truck/player_car.h"
 
 namespace lc {
 
 namespace {
-eng::Ref<CarUI> g_carUI;
 // How far behind the anchor the holder rides, along the smoothed heading (m).
 constexpr float kBehind = 0.1f;
 }  // namespace
 
 CarUI* CarUI::carUI() {
-    if (!g_carUI && eng::World::hasCurrent()) g_carUI = eng::World::current().findComponent<CarUI>();
-    return g_carUI.get();
+    if (!eng::World::hasCurrent()) return nullptr;
+    SceneContext& ctx = SceneContext::current();
+    if (!ctx.hud) ctx.hud = eng::World::current().findComponent<CarUI>();
+    return ctx.hud.get();
 }
 
 void CarUI::onCreate() {
+    SceneContext& ctx = SceneContext::current();
+    if (!ctx.hud) ctx.hud = this;
+    // The level's HUD follows the player's truck from its start step on.
+    ctx.truckSignals.ready.connect(this, [this](PlayerCar* truck) {
+        if (carUI() == this) SetTarget(truck->carUiTransform.get());
+    });
     if (eng::Transform* parent = transform().parent()) {
         goTransform = parent;
     } else {

@@ -13,6 +13,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/base/scene_context.h"
+#include "game/base/scene_names.h"
+#include "game/base/ui_panels.h"
 #include "game/cameras/camera_switcher.h"
 #include "game/missions/game_manager.h"
 #include "game/shell/ad_manager.h"
@@ -21,17 +24,16 @@
 #include "game/shell/localization_text.h"
 #include "game/shell/save_data.h"
 #include "game/shell/scene_loader.h"
+#include "game/truck/car_input.h"
 #include "game/truck/mobile_buttons.h"
 #include "game/truck/player_car.h"
 #include "game/ui/car_ui.h"
 #include "game/ui/map_view.h"
-#include "game/ui/ui_panels.h"
+#include "game/ui/mini_map_marker.h"
 
 namespace lc {
 
 namespace {
-
-eng::Ref<GuiManager> g_slot;
 
 void setText(const eng::Ref<eng::Text>& text, const std::string& s) {
     if (eng::Text* t = text.get()) t->text = s;
@@ -64,14 +66,40 @@ void reveal(const eng::Ref<eng::GameObject>& panel) {
 }  // namespace
 
 GuiManager* GuiManager::myGuiManager() {
-    if (!g_slot && eng::World::hasCurrent()) g_slot = eng::World::current().findComponent<GuiManager>();
-    return g_slot.get();
+    if (!eng::World::hasCurrent()) return nullptr;
+    SceneContext& ctx = SceneContext::current();
+    if (!ctx.gui) ctx.gui = eng::World::current().findComponent<GuiManager>();
+    return ctx.gui.get();
 }
 
-void GuiManager::onCreate() { g_slot = this; }
+// The level's model tells the screens what changed; this is where they listen, from creation on,
+// so the mission started in the level's start step is heard.
+void GuiManager::onCreate() {
+    SceneContext& ctx = SceneContext::current();
+    ctx.gui = this;
+    MissionSignals& m = ctx.missionSignals;
+    m.timerShown.connect(this, [this](bool a) { SetTimer(a); });
+    m.timeChanged.connect(this, [this](int32_t t) { SetTimer(t); });
+    m.healthShown.connect(this, [this](bool a) { SetCargoHealth(a); });
+    m.healthChanged.connect(this, [this](int32_t h) { SetCargoHealth(h); });
+    m.cargoShown.connect(this, [this](bool a) { SetCargo(a); });
+    m.cargoChanged.connect(this, [this](int32_t a, int32_t c) { SetCargo(a, c); });
+    m.announced.connect(this, [this](int32_t type) { SetAMissionGUI(type); });
+    m.started.connect(this, [this] {
+        if (auto* marker = world().findComponent<MiniMapMarker>(true)) marker->SetMarker();
+    });
+    m.delivered.connect(this, [this](int32_t stars) {
+        SetDoneMission(stars);
+        SetPlayerMoney();
+    });
+    m.failed.connect(this, [this] { SetFMission(); });
+    m.abandoned.connect(this, [this] { reveal(panelBg); });
+    ctx.truckSignals.speedChanged.connect(this, [this](int32_t a) { SetSpeed(a); });
+}
 
 void GuiManager::onDestroy() {
-    if (g_slot == this) g_slot.reset();
+    SceneContext& ctx = SceneContext::current();
+    if (ctx.gui == this) ctx.gui.reset();
 }
 
 void GuiManager::onStart() {
@@ -111,11 +139,11 @@ void GuiManager::BtnInit() {
     });
     wire(btnPRestart, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
-        g.Leave("F", 0);
+        g.Leave(scenes::kLevel, 0);
     });
     wire(btnPExit, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
-        g.Leave("D", 0);
+        g.Leave(scenes::kGarage, 0);
     });
     wire(btnMStart, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
@@ -130,31 +158,31 @@ void GuiManager::BtnInit() {
     });
     wire(btnMDGarage, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
-        g.Leave("D", 0);
+        g.Leave(scenes::kGarage, 0);
     });
     // The delivery has already raised the level by one: a replay goes back to it.
     wire(btnMDRestart, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
-        g.Leave("F", -1);
+        g.Leave(scenes::kLevel, -1);
     });
     wire(btnMDContinue, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
-        g.Leave("F", 0);
+        g.Leave(scenes::kLevel, 0);
     });
     wire(btnMFGarage, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
-        g.Leave("D", 0);
+        g.Leave(scenes::kGarage, 0);
     });
     wire(btnMFRestart, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
-        g.Leave("F", 0);
+        g.Leave(scenes::kLevel, 0);
     });
     wire(btnMFAds, this, [](GuiManager& g) {
         ClickSoundPlayer::Click();
         eng::Ref<GuiManager> self(&g);
         // The reward (no click sound) skips to the next level; it is dropped once the level is gone.
         AdManager::ShowRewardedAd([self] {
-            if (GuiManager* gui = self.get()) gui->Leave("F", 1);
+            if (GuiManager* gui = self.get()) gui->Leave(scenes::kLevel, 1);
         });
     });
     wire(btnMap, this, [](GuiManager& g) {
@@ -257,7 +285,7 @@ void GuiManager::SetAMissionGUI(int32_t missionType) {
 void GuiManager::PauseGame(bool a) {
     SetPlayerMoney();
     MobileButtons* controls = MobileButtons::myMobileButtons();
-    const bool wheelControls = SaveData::CControls() == 1;
+    const bool wheelControls = SaveData::CControls() == CarInput::kSteeringWheel;
     paused_ = a;
     if (a) {
         aus.clear();

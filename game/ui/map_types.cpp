@@ -1,5 +1,5 @@
 #include "engine/inspector/type_builder.h"
-#include "game/game_setup.h"
+#include "game/ui/ui_types.h"
 #include "game/ui/billboard.h"
 #include "game/ui/map_follower.h"
 #include "game/ui/map_marker_scaler.h"

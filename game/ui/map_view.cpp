@@ -12,22 +12,22 @@
 #include "game/truck/player_car.h"
 #include "game/ui/map_marker_scaler.h"
 #include "game/ui/map_sprite.h"
+#include "game/base/scene_context.h"
 
 namespace lc {
 
-namespace {
-eng::Ref<MapView> g_mapScript;
-}  // namespace
-
 MapView* MapView::mapScript() {
-    if (!g_mapScript && eng::World::hasCurrent()) g_mapScript = eng::World::current().findComponent<MapView>();
-    return g_mapScript.get();
+    if (!eng::World::hasCurrent()) return nullptr;
+    SceneContext& ctx = SceneContext::current();
+    if (!ctx.map) ctx.map = eng::World::current().findComponent<MapView>();
+    return ctx.map.get();
 }
 
-void MapView::onCreate() { g_mapScript = this; }
+void MapView::onCreate() { SceneContext::current().map = this; }
 
 void MapView::onDestroy() {
-    if (g_mapScript == this) g_mapScript.reset();
+    SceneContext& ctx = SceneContext::current();
+    if (ctx.map == this) ctx.map.reset();
 }
 
 float MapView::SizeFor(float dist) { return std::clamp(kSizePerDistance * dist, kMinSize, kMaxSize); }

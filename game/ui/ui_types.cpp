@@ -1,5 +1,6 @@
+#include "game/ui/ui_types.h"
+
 #include "engine/inspector/type_builder.h"
-#include "game/game_setup.h"
 #include "game/ui/anim.h"
 #include "game/ui/car_ui.h"
 #include "game/ui/gui_manager.h"

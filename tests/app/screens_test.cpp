@@ -38,45 +38,9 @@ protected:
         dir = fs::temp_directory_path() / ("lc_screens_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "home");
-        std::ofstream(dir / "shots.lcs") << R"(prefs clear
-prefs set playerMoney 10
-load F
-wait 1
-screenshot mission_panel.png
-click btnMStart
-wait 0.5
-click btnStoreContinue
-wait 0.5
-press gasButton
-wait 6
-screenshot drive.png
-release gasButton
-click btnMap
-wait 1
-screenshot map.png
-click btnMapX
-wait 1
-set Truck 0.Transform.position [-347, 1.0, -260]
-set Truck 0.Transform.rotation [0, -90, 0]
-set Truck 0.RigidBody.velocity [0, 0, 0]
-# The loose load stops with the truck it was moved with.
-set Truck 0/CargoLoad0/cargo box 1.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 2.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 3.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 4.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 5.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 6.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 7.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 8.RigidBody.velocity [0, 0, 0]
-set Truck 0/CargoLoad0/cargo box 9.RigidBody.velocity [0, 0, 0]
-wait 1
-press gasButton
-wait 6
-release gasButton
-wait 2.5
-screenshot mission_done.png
-)";
-        const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
+        // The README's own script: it writes the pictures into docs/ of the folder it runs in.
+        fs::create_directories(dir / "docs");
+        fs::copy_file(fs::path(LC_SOURCE_DIR) / "docs" / "screenshots.lcs", dir / "shots.lcs");        const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
                                 "' XDG_DATA_HOME= SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" +
                                 LC_GAME_BINARY + "' --data-dir data --script shots.lcs >out.txt 2>err.txt";
         const int raw = std::system(cmd.c_str());
@@ -87,7 +51,7 @@ screenshot mission_done.png
     void check(const std::string& file, const std::vector<Probe>& probes) {
         SCOPED_TRACE(file);
         std::string error;
-        auto image = eng::png::read((dir / file).string(), &error);
+        auto image = eng::png::read((dir / "docs" / file).string(), &error);
         ASSERT_TRUE(image) << error;
         ASSERT_EQ(image->width(), 1280);
         ASSERT_EQ(image->height(), 720);

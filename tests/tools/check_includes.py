@@ -12,7 +12,18 @@ import sys
 
 ENGINE = ["core", "inspector", "prefs", "pool", "content", "physics", "ui", "services", "audio",
           "tween", "vehicle", "input", "render", "automation"]
-GAME = None  # the game folders' order, bottom first; None while they are still one layer
+GAME = ["base", "shell", "truck", "missions", "cameras", "traffic", "ui"]
+
+# Upward includes still to be turned into signals or moved; each is named, so no new one passes.
+PENDING = {
+    ("game/shell/replay_system.cpp", "game/missions/mission.h"),
+    ("game/shell/replay_system.cpp", "game/truck/autopilot.h"),
+    ("game/shell/replay_system.cpp", "game/truck/car_input.h"),
+    ("game/shell/replay_system.cpp", "game/truck/player_car.h"),
+    ("game/shell/state_hash.cpp", "game/missions/mission.h"),
+    ("game/truck/autopilot.cpp", "game/missions/mission.h"),
+    ("game/truck/autopilot_run.cpp", "game/missions/mission.h"),
+}
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 
@@ -27,8 +38,8 @@ def layer_of(path):
             return ("engine", len(ENGINE))  # engine_setup: the whole engine
         return ("engine", ENGINE.index(parts[1])) if parts[1] in ENGINE else ("engine", None)
     if parts[0] == "game":
-        if GAME is None or len(parts) == 2:
-            return ("game", 0 if len(parts) > 2 else len(GAME or []))
+        if len(parts) == 2:
+            return ("game", len(GAME))  # game_setup: the whole game
         return ("game", GAME.index(parts[1])) if parts[1] in GAME else ("game", None)
     return None
 
@@ -60,7 +71,7 @@ def main(root, out=print):
             text = f.read_text(encoding="utf-8", errors="replace")
             for m in INCLUDE.finditer(text):
                 why = violation(rel, m.group(1))
-                if why:
+                if why and (rel, m.group(1)) not in PENDING:
                     line = text.count("\n", 0, m.start(1)) + 1
                     faults.append(f"{rel}:{line}: includes {m.group(1)}: {why}")
     for f in faults:
@@ -83,6 +94,14 @@ def self_test():
         ("game/ui/car_ui.cpp", "engine/render/renderer.h", False),
         ("game/ui/car_ui.cpp", "engine/automation/script_runner.h", True),
         ("app/main.cpp", "engine/automation/script_runner.h", False),
+        ("game/ui/gui_manager.cpp", "game/missions/mission.h", False),
+        ("game/missions/mission.cpp", "game/ui/gui_manager.h", True),
+        ("game/truck/player_car.cpp", "game/cameras/camera_switcher.h", True),
+        ("game/shell/scene_loader.cpp", "game/base/ui_panels.h", False),
+        ("game/base/scene_context.cpp", "game/shell/save_data.h", True),
+        ("game/missions/missions_types.cpp", "game/game_setup.h", True),
+        ("game/game_setup.cpp", "game/ui/ui_types.h", False),
+        ("game/menus/main_menu.cpp", "game/ui/ui_panels.h", True),
     ]
     failed = 0
     for source, target, fault in cases:

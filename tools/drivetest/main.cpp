@@ -18,7 +18,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/missions/mission_manager.h"
 #include "game/shell/save_data.h"
-#include "game/truck/truck_reset.h"
+#include "game/missions/truck_reset.h"
 #include "tools/drivetest/proving_ground.h"
 
 using namespace lc;

@@ -188,7 +188,7 @@ TEST_F(ScreenshotTest, ShadowSettingSwitchesTheShadowOff) {
     EXPECT_NEAR(pixelAt(off, *cam, spot).luma(), open.luma(), 6) << "ground that takes no shadows";
 }
 
-TEST_F(ScreenshotTest, TakesTheFrameAsItStandsAndOnlyDrawsWhenNeeded) {
+TEST_F(ScreenshotTest, TakesTheFrameAsItStandsAndDrawsOnlyTheFramesAskedFor) {
     eng::World world;
     boxScene(world);
     world.frame(1.0f / 60.0f);
@@ -198,8 +198,12 @@ TEST_F(ScreenshotTest, TakesTheFrameAsItStandsAndOnlyDrawsWhenNeeded) {
     const uint64_t drawn = r->stats().frame;
     ASSERT_TRUE(eng::render::writeScreenshot(world, (dir / "b.png").string(), 320, 180));
     EXPECT_EQ(r->stats().frame, drawn) << "the same world frame is not drawn twice";
-    world.frame(1.0f / 60.0f);  // now the renderer draws at the end of each frame
-    EXPECT_EQ(r->stats().frame, drawn + 1);
+    EXPECT_TRUE(r->onDemand());
+    for (int i = 0; i < 3; ++i) world.frame(1.0f / 60.0f);
+    EXPECT_EQ(r->stats().frame, drawn) << "the frames after the picture are not drawn";
+    ASSERT_TRUE(eng::render::writeScreenshot(world, (dir / "b2.png").string(), 320, 180));
+    EXPECT_EQ(r->stats().frame, drawn + 1) << "a later picture draws its own frame, once";
+    EXPECT_EQ(r->lastWorldFrame(), world.time().frame);
 
     // A renderer closed by the window loop is brought back on an offscreen context.
     world.find("Crate")->getComponent<eng::MeshRenderer>()->material().color = Color(0, 0, 1);

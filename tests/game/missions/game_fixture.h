@@ -63,7 +63,6 @@ protected:
         lc::registerGame(world);
         eng::prefs().deleteAll();
         GameManager::cMission = 0;
-        Mission::setCMission(nullptr);
         // English, already chosen: the first text look-up must not save a language of its own.
         GameLocalization::reset();
         GameLocalization::cgl = 0;

@@ -4,7 +4,7 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
-#include "game/ui/ui_panels.h"
+#include "game/base/ui_panels.h"
 #include "shell_fixture.h"
 
 namespace lc::testing {

@@ -6,7 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/transform.h"
-#include "game/truck/truck_reset.h"
+#include "game/missions/truck_reset.h"
 #include "tools/drivetest/proving_ground.h"
 #include "truck_fixture.h"
 

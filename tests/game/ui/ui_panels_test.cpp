@@ -1,6 +1,6 @@
 // Panel transitions: they run on real time, so they finish in 0.25 s while the level is paused.
 #include "engine/tween/tween.h"
-#include "game/ui/ui_panels.h"
+#include "game/base/ui_panels.h"
 #include "level_gui_fixture.h"
 
 namespace lc::testing {

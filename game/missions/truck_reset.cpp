@@ -1,4 +1,4 @@
-#include "game/truck/truck_reset.h"
+#include "game/missions/truck_reset.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/ui/ui_panels.h"
+#include "game/base/ui_panels.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"

@@ -1,0 +1,7 @@
+#pragma once
+// Describes this folder's types to the inspector (idempotent).
+namespace lc {
+
+void registerTruckTypes();
+
+}  // namespace lc

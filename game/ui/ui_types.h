@@ -1,0 +1,8 @@
+#pragma once
+// Describes this folder's types to the inspector (idempotent).
+namespace lc {
+
+void registerUiTypes();
+void registerMapTypes();
+
+}  // namespace lc
