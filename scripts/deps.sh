@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, when any is missing.
+# `deps.sh web` adds what the browser build and its test need (scripts/web-deps.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,9 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libpng-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
 )
+if [ "${1:-}" = web ]; then
+  PACKAGES+=(emscripten dpkg-dev tcl chromium nodejs)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

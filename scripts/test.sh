@@ -4,12 +4,13 @@
 # UndefinedBehaviorSanitizer build (build-asan/). Warnings are errors in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh web  # the browser build's tools too: the release suite builds and plays it
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LC_WEB_TEST_REQUIRED=1  # here a missing browser or compiler fails the web test
 
 run_suite() {
   local preset=$1
