@@ -45,6 +45,9 @@ sed -e "s|^FROZEN_CACHE.*|FROZEN_CACHE = False|" /usr/share/emscripten/.emscript
 printf "\nCACHE = '%s'\n" "$deps/emcache" >>"$EM_CONFIG.new"
 mv "$EM_CONFIG.new" "$EM_CONFIG"
 export NODE_PATH=/usr/share/nodejs  # acorn, for emcc's JS passes
+# emcc checks its set-up and fills the cache's headers on first use; done here once, before any
+# parallel build can race at it.
+echo 'int main() { return 0; }' | em++ -x c++ -c - -o "$deps/check.o"
 
 # fetch PKG: the upstream tarball of Debian's source package PKG, unpacked into $src/PKG.
 # The security archive sometimes lacks a file it lists; then older versions are tried.

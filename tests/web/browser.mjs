@@ -134,8 +134,13 @@ export class Browser {
     ({ sessionId: this.session } = await this.send('Target.attachToTarget', { targetId: page.targetId, flatten: true }, null));
     await this.send('Runtime.enable');
     await this.send('Page.enable');
-    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
+    // A phone: held sideways, its content turned a quarter against the device's own axes.
+    const screenOrientation = width > height ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 };
+    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true, screenOrientation });
     await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    // A phone's motion sensor, lying flat; set before any page listens, or Chromium's pages
+    // never hear of later changes.
+    await this.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta: 0, gamma: 0 });
   }
 
   async goto(url) {

@@ -149,6 +149,29 @@ async function main() {
   await browser.touch('touchEnd', []);
   await until('CarInput.y == 0', 10);
 
+  step = 'steering by tilt';
+  await run('prefs set cControls 2\nload F\nwait 0.5\nclick btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5');
+  // Held sideways, the phone's top edge (on the left) raised by 30 degrees: a tilt to the right.
+  for (const [beta, steer] of [[30, 1], [-30, -1], [0, 0]]) {
+    await browser.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta, gamma: 0 });
+    await until(`CarInput.x == ${steer}`, 10);
+  }
+  await browser.send('DeviceOrientation.clearDeviceOrientationOverride');
+
+  step = 'a hidden page pausing the level';
+  await run('expect time.scale == 1');
+  const visibility = (hidden) => browser.eval(`
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+    document.dispatchEvent(new Event('visibilitychange'));`);
+  await visibility(true);
+  await visibility(false);
+  await until('panelPause.active == true', 10);
+  await until('time.scale == 0.0001', 10);
+  await sleep(600);  // the pause panel slides in on real time
+  await tap('btnPResume');
+  await until('time.scale == 1', 10);
+
   step = 'a delivery saved across a reload';
   // The truck is put before the depot's yard (as the level's own scenario does) and driven in.
   await run('prefs set cControls 0\nload F\nwait 0.5\nclick btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5\n' +
