@@ -15,7 +15,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 mkdir -p "$web"
 echo "== building the browser version in $web (log: $web/build.log)"
-if ! LC_JOBS=${LC_JOBS:-4} bash "$root/scripts/web.sh" "$web" >"$web/build.log" 2>&1; then
+n=$(nproc)
+if ! LC_JOBS=${LC_JOBS:-$((n < 4 ? n : 4))} bash "$root/scripts/web.sh" "$web" >"$web/build.log" 2>&1; then
   echo "web test: the browser build failed; the end of $web/build.log:" >&2
   tail -40 "$web/build.log" >&2
   exit 1
