@@ -35,6 +35,7 @@ for (const [width, height] of [[1280, 720], [2400, 1080]]) {
     const first = await browser.waitFor('window.lcFirstFrameMs', 180, 'the first frame');
     const r = await browser.eval(`lcRun("wait 0.5\\nclick btnMStart\\nwait 0.5\\nclick btnStoreContinue\\nwait 0.5\\npress gasButton\\nwait 1")`);
     if (r.status !== 0) throw new Error(`the level did not start: ${r.err}`);
+    await sleep(3000);  // shaders compiled, the pools filled
     await browser.eval('lcFrameTimes.length = 0');
     await sleep(seconds * 1000);
     const times = await browser.eval('lcFrameTimes.slice()');
@@ -43,6 +44,7 @@ for (const [width, height] of [[1280, 720], [2400, 1080]]) {
       `${(times.length / seconds).toFixed(1)} frames/s; frame work mean ${mean.toFixed(1)} ms, ` +
       `median ${quantile(times, 0.5).toFixed(1)} ms, 95th percentile ${quantile(times, 0.95).toFixed(1)} ms ` +
       `(${times.length} frames)`);
+    fs.writeFileSync(path.join(dir, `frames_${width}x${height}.png`), await browser.screenshot());
   } finally {
     await browser.close();
   }
