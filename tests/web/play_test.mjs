@@ -95,8 +95,11 @@ async function main() {
   await tap('btnMStart');
   await until('panelStore.active == true', 20);
   step = 'taking the free booster by touch';
+  // The first booster is free: more time for the mission, and its button is spent.
+  const timeBefore = await get('Mission 0.Mission.missionTime');
   await tap('btnTime');
-  await run('expect Mission 0.Mission.missionTime == 373\nexpect btnTime.Button.interactable == false');
+  await run(`expect Mission 0.Mission.missionTime > ${timeBefore}\nexpect panelStore.UIStore.setFirstUpgrade == true\n` +
+    'expect btnTime.Button.interactable == false');
   await tap('btnStoreContinue');
   await until('time.scale == 1', 20);
   await until('DrivingControls.CanvasGroup.alpha == 1', 20);
