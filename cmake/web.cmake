@@ -43,7 +43,8 @@ set_property(TARGET PkgConfig::EPOXY APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORI
 lc_web_lib(PkgConfig::FONTCONFIG)
 set(BULLET_INCLUDE_DIRS "${LC_WEB_DEPS}/include/bullet")
 set(BULLET_LIBRARIES "${LC_WEB_DEPS}/lib/libBulletDynamics.a;${LC_WEB_DEPS}/lib/libBulletCollision.a;${LC_WEB_DEPS}/lib/libLinearMath.a")
-include_directories(SYSTEM "${LC_WEB_DEPS}/include")
+# Every library sees the headers that stand in for the missing parts of emscripten's libc++.
+include_directories(SYSTEM "${LC_WEB_DEPS}/include" "${PROJECT_SOURCE_DIR}/cmake/web/include")
 
 # Called once the game executable exists: packages the content, the sound clips and the fonts,
 # links for WebGL 2 and IndexedDB, and puts the page beside it.
