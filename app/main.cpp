@@ -184,11 +184,19 @@ int runGame(const AppOptions& o) {
         eng::content().setRoot(o.contentDir);
     }
     eng::prefs().open(o.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(o.dataDir));
-    eng::device().systemLanguage = eng::Device::languageFromLocale();
+    eng::device().systemLanguage = eng::Device::languageFromLocale();  // the browser's language there
+#ifdef __EMSCRIPTEN__
+    eng::device().platform = "WebGLPlayer";
+#endif
     eng::services().setReady(eng::AdNetwork::Primary, o.adReady[0]);
     eng::services().setReady(eng::AdNetwork::Secondary, o.adReady[1]);
 
+#ifdef __EMSCRIPTEN__
+    // In the browser the frame callback runs the game after main has returned: the world stays.
+    eng::World& world = *new eng::World;
+#else
     eng::World world;
+#endif
     world.random().setSeed(o.seed);
     eng::content().install(world);
     eng::installEngineSystems(world);

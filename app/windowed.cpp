@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <memory>
+
+#include "app/web.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_backend.h"
 #include "engine/core/log.h"
@@ -14,32 +17,13 @@
 #include "engine/services/ad_screen.h"
 #include "engine/services/app_lifecycle.h"
 
-// A window with a GL 3.3 core context that runs the game loop; the renderer draws each frame
-// at the end of World::frame and shows it.
-int runWindowed(eng::World& world, const AppOptions& options) {
-    eng::SdlInput::applyHints();  // before video starts
-    auto window = eng::render::GlWindow::open({});
-    if (!window) {
-        eng::log::error("no window (run with --headless)");
-        return 2;
-    }
-    auto& renderer = world.addSystem<eng::render::Renderer>(std::move(window));
-    if (!renderer.ok()) return 2;
-    eng::log::info("drawing with ", renderer.window()->rendererName());
+namespace {
 
-    // Lifecycle events are handled as SDL reports them: mobile platforms give no time after.
-    eng::AppLifecycle::installSdlEventFilter();
-    eng::SdlInput input(world);
-    input.openDevices();
-    eng::AudioSystem* audio = world.system<eng::AudioSystem>();
-    if (audio)
-        if (auto mixer = eng::MixerBackend::open()) audio->setBackend(std::move(mixer));
-    if (!world.system<eng::AdScreen>()) world.addSystem<eng::AdScreen>(world);
+// One turn of the game loop: events, input, a frame of real time (drawn and shown at its end).
+struct WindowedLoop {
+    WindowedLoop(eng::World& w, eng::render::Renderer& r) : world(w), renderer(r), input(w) {}
 
-    bool running = true;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (running) {
+    void step() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
@@ -56,9 +40,56 @@ int runWindowed(eng::World& world, const AppOptions& options) {
         last = now;
         eng::input().clearFrameAxes();  // drag axes are per frame
     }
+
+    eng::World& world;
+    eng::render::Renderer& renderer;
+    eng::SdlInput input;
+    bool running = true;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+};
+
+}  // namespace
+
+// A window with a GL 3.3 core context (OpenGL ES 3.0 in the browser) that runs the game loop; the
+// renderer draws each frame at the end of World::frame and shows it.
+int runWindowed(eng::World& world, const AppOptions& options) {
+    eng::SdlInput::applyHints();  // before video starts
+    eng::render::GlWindow::Options windowOptions;
+#ifdef __EMSCRIPTEN__
+    windowOptions.gles = true;
+    lcweb::pageSize(windowOptions.width, windowOptions.height);
+#endif
+    auto window = eng::render::GlWindow::open(windowOptions);
+    if (!window) {
+        eng::log::error("no window (run with --headless)");
+        return 2;
+    }
+    auto& renderer = world.addSystem<eng::render::Renderer>(std::move(window));
+    if (!renderer.ok()) return 2;
+    eng::log::info("drawing with ", renderer.window()->rendererName());
+
+    // Lifecycle events are handled as SDL reports them: mobile platforms give no time after.
+    eng::AppLifecycle::installSdlEventFilter();
+    auto loop = std::make_unique<WindowedLoop>(world, renderer);
+    loop->input.openDevices();
+    eng::AudioSystem* audio = world.system<eng::AudioSystem>();
+    if (audio)
+        if (auto mixer = eng::MixerBackend::open()) audio->setBackend(std::move(mixer));
+    if (!world.system<eng::AdScreen>()) world.addSystem<eng::AdScreen>(world);
+
+#ifdef __EMSCRIPTEN__
+    // The browser calls the loop once per display frame after main has returned; the page never
+    // quits, so the loop and the world live as long as the page.
+    (void)options;
+    lcweb::startMainLoop(world, [l = loop.release()] { l->step(); });
+    return 0;
+#else
+    while (loop->running) loop->step();
     if (!options.screenshot.empty()) eng::render::writeScreenshot(world, options.screenshot);
     if (audio) audio->setBackend(nullptr);  // the device closes before video goes
     SDL_SetEventFilter(nullptr, nullptr);
     renderer.shutdown();
     return 0;
+#endif
 }

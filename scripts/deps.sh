@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, when any is missing.
 # `deps.sh fuzz` also installs clang and its libFuzzer runtime (scripts/fuzz.sh; not for CI).
+# `deps.sh web` adds what the browser build and its test need (scripts/web-deps.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,8 @@ PACKAGES=(
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(clang libclang-rt-14-dev)
+elif [ "${1:-}" = web ]; then
+  PACKAGES+=(emscripten dpkg-dev tcl chromium nodejs)
 fi
 
 missing=()

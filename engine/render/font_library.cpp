@@ -1,7 +1,9 @@
 #include "engine/render/font_library.h"
 
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 
@@ -10,6 +12,13 @@
 namespace eng::render {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser build carries its fonts in its data package, at fixed places.
+std::vector<FontLibrary::Face> search() {
+    return {{"/fonts/wqy-microhei.ttc", 0, "WenQuanYi Micro Hei"}, {"/fonts/DejaVuSans.ttf", 0, "DejaVu Sans"}};
+}
+#else
 
 // A face covers a script when it has every one of these characters.
 struct Script {
@@ -89,6 +98,7 @@ std::vector<FontLibrary::Face> search() {
     FcFini();
     return out;
 }
+#endif
 
 }  // namespace
 
