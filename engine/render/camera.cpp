@@ -32,9 +32,31 @@ void Camera::describe(TypeBuilder<Camera>& t) {
     t.staticProperty("main", [] { return Camera::main(); });
 }
 
+namespace {
+std::vector<Camera*>& activeCameras() {
+    static std::vector<Camera*> list;
+    return list;
+}
+}  // namespace
+
+void Camera::onActivate() { activeCameras().push_back(this); }
+void Camera::onDeactivate() { std::erase(activeCameras(), this); }
+
 Camera* Camera::main() {
     if (!World::hasCurrent()) return nullptr;
-    for (GameObject* o : World::current().findAllWithTag("MainCamera")) {
+    World& world = World::current();
+    // One candidate among the active cameras is the answer; several (which comes first in the
+    // scene?) or none (one still being built?) take the walk through the scene.
+    Camera* only = nullptr;
+    int candidates = 0;
+    for (Camera* c : activeCameras())
+        if (&c->world() == &world && c->enabled() && !c->destroyPending() && !c->gameObject().destroyPending() &&
+            c->gameObject().tag() == "MainCamera") {
+            only = c;
+            ++candidates;
+        }
+    if (candidates == 1) return only;
+    for (GameObject* o : world.findAllWithTag("MainCamera")) {
         if (o->destroyPending()) continue;
         for (Camera* c : o->getComponents<Camera>())
             if (c->enabled()) return c;

@@ -224,6 +224,7 @@ void Renderer::checkGlError(const char* where) {
 void Renderer::gather(World& world) {
     items_.clear();
     for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
+        if (r->batched()) continue;  // its StaticBatch draws it
         const Mesh* mesh = r->mesh().get();
         if (!mesh || mesh->indices.empty()) continue;
         DrawItem it;
@@ -438,6 +439,7 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // see mesh.h: the world is left-handed
     glDisable(GL_BLEND);
+    glVertexAttrib4f(3, 1, 1, 1, 1);  // the vertex colour of meshes without colours
     drawItems(pass, false);
     drawParticles(pass);
 

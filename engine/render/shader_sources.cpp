@@ -6,6 +6,7 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;  // constant white unless the mesh has colours
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -16,7 +17,9 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
+out vec4 vColor;
 void main() {
+    vColor = aColor;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vWorldPos = world.xyz;
@@ -32,6 +35,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPos;
+in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
@@ -61,7 +65,7 @@ float sunVisible() {
 }
 
 void main() {
-    vec4 albedo = uColor * texture(uTexture, vUv);
+    vec4 albedo = uColor * vColor * texture(uTexture, vUv);
     if (uUnlit != 0) {
         fragColor = albedo;
         return;
