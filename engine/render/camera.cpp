@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/active_set.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -32,15 +34,8 @@ void Camera::describe(TypeBuilder<Camera>& t) {
     t.staticProperty("main", [] { return Camera::main(); });
 }
 
-namespace {
-std::vector<Camera*>& activeCameras() {
-    static std::vector<Camera*> list;
-    return list;
-}
-}  // namespace
-
-void Camera::onActivate() { activeCameras().push_back(this); }
-void Camera::onDeactivate() { std::erase(activeCameras(), this); }
+void Camera::onActivate() { ActiveSet<Camera>::add(this); }
+void Camera::onDeactivate() { ActiveSet<Camera>::remove(this); }
 
 Camera* Camera::main() {
     if (!World::hasCurrent()) return nullptr;
@@ -49,7 +44,7 @@ Camera* Camera::main() {
     // scene?) or none (one still being built?) take the walk through the scene.
     Camera* only = nullptr;
     int candidates = 0;
-    for (Camera* c : activeCameras())
+    for (Camera* c : ActiveSet<Camera>::all())
         if (&c->world() == &world && c->enabled() && !c->destroyPending() && !c->gameObject().destroyPending() &&
             c->gameObject().tag() == "MainCamera") {
             only = c;

@@ -35,6 +35,10 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
+    // In the renderer's list while active.
+    void onActivate() override;
+    void onDeactivate() override;
+
     // Merged into a StaticBatch's mesh, which draws it; it no longer draws itself.
     bool batched() const { return batched_; }
     // Draws the merged scenery of a StaticBatch (colours in the mesh).

@@ -76,7 +76,7 @@ void StaticBatch::onStart() {
             const SubMesh sub = src.subMesh(s);
             if (sub.indexCount == 0) continue;
             const Material& m = r->materialFor(s);
-            const Kind kind{tx, tz, m.texture, m.textureScale.x, m.textureScale.y, m.unlit, m.color.a < 1,
+            const Kind kind{tx, tz, m.texture, m.textureScale.x, m.textureScale.y, m.unlit, m.color.a < 0.999f,
                             r->castShadows, r->receiveShadows, o->layer()};
             std::shared_ptr<Mesh>& out = meshes[kind];
             if (!out) out = std::make_shared<Mesh>("batch");

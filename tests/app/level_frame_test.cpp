@@ -1,8 +1,10 @@
 // The driving level as shipped, driven in this process: a steady frame allocates nothing on the
-// heap (every allocation of the program is counted).
+// heap (every allocation of the program is counted), and a drawn frame at 1280x720 at the
+// default graphics level stays within the draw-call budget of a phone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,7 +18,10 @@
 #include "engine/engine_setup.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/renderer.h"
 #include "game/game_setup.h"
+#include "game/shell/save_data.h"
 #include "game/traffic/traffic_car_culler.h"
 #include "game/traffic/traffic_spawn_point.h"
 #include "tools/alloc_hook/alloc_hook.h"
@@ -97,6 +102,26 @@ TEST_F(LevelFrame, ASteadyFrameAllocatesNothing) {
     }
     EXPECT_GE(steadyWindows, 20);
     EXPECT_GT(lc::TrafficSpawnPoint::activeCars(), 0);
+    EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(LevelFrame, ADrawnFrameStaysWithin150DrawCallsAtGraphicsLevel1) {
+    lc::SaveData::CShadows(1);
+    drive(30);  // headless until the traffic is about
+    ASSERT_GT(lc::TrafficSpawnPoint::activeCars(), 0);
+    auto window = eng::render::GlWindow::offscreen(1280, 720);
+    ASSERT_TRUE(window) << "no OpenGL context";
+    auto& renderer = world->addSystem<eng::render::Renderer>(std::move(window));
+    renderer.setFrameSize(1280, 720);
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    int most = 0, shadowMost = 0;
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        most = std::max(most, renderer.stats().drawCalls);
+        shadowMost = std::max(shadowMost, renderer.stats().shadowDrawCalls);
+    }
+    EXPECT_LE(most, 150) << "shadow pass at most " << shadowMost;
+    EXPECT_GT(renderer.stats().renderersDrawn, 0);
     EXPECT_TRUE(errors.empty()) << errors;
 }
 
