@@ -147,10 +147,11 @@ void BM_LevelStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStartToFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Worst frame over the median over 20 s of driving with the level's traffic spawning, drawn.
+// Worst frame over the median over 30 s of driving, drawn, while the level's traffic starts to
+// spawn (from about 10 s in).
 void BM_LevelWorstFrame(benchmark::State& state) {
     for (auto _ : state) {
-        bench::Level level(state.range(0) != 0, 1);
+        bench::Level level(state.range(0) != 0, 8);
         eng::render::Renderer* renderer = addRenderer(*level.world);
         if (!renderer) {
             state.SkipWithError("no OpenGL context");
@@ -159,7 +160,7 @@ void BM_LevelWorstFrame(benchmark::State& state) {
         for (int i = 0; i < 25; ++i) level.frame();
         const int spawnsBefore = lc::TrafficSpawnPoint::spawnCount;
         std::vector<double> ms;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             const auto t0 = Clock::now();
             level.frame();
             renderer->finish();
