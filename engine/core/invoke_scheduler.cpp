@@ -29,7 +29,9 @@ void InvokeScheduler::add(Component& owner, const MethodInfo& method, double now
     e.seq = nextSeq_++;
     ++e.generation;
     e.alive = true;
-    byOwner_[owner.handle().index].push_back(index);
+    std::vector<uint32_t>& mine = byOwner_[owner.handle().index];
+    if (mine.capacity() < 8) mine.reserve(8);  // room for the few an owner keeps at once
+    mine.push_back(index);
     queue_.push({e.due, e.seq, index, e.generation});
     ++live_;
 }

@@ -22,6 +22,7 @@ World::World() {
     // Every object carries a Transform, so its type exists before any object; the inspector
     // describes its fields (registerCoreTypes).
     TypeRegistry::instance().add("Transform", std::type_index(typeid(Transform)), nullptr);
+    movedByCode_.reserve(1024);
     allWorlds().push_back(this);
     gCurrent = this;
 }
@@ -438,7 +439,14 @@ void World::keepOnLoad(GameObject* object) {
 }
 
 void World::visitUntil(const std::function<bool(GameObject&)>& fn) const {
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+    // One kept stack per nesting depth (a visit may search again): searches allocate nothing.
+    if (visitStacks_.size() <= visitDepth_) visitStacks_.resize(visitDepth_ + 1);
+    std::vector<GameObject*>& stack = visitStacks_[visitDepth_];
+    struct Depth {
+        size_t& d;
+        ~Depth() { --d; }
+    } depth{++visitDepth_};
+    stack.assign(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();

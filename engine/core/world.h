@@ -10,6 +10,7 @@
 //   5. after-frame steps;
 //   6. destroyed objects go; a requested scene load happens; drawing (systems' onEndOfFrame).
 // Game frame step = real frame step (capped at 1/3 s) x time scale.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -215,6 +216,8 @@ private:
     std::unordered_map<std::string, PrefabRef> prefabs_;
     std::function<PrefabRef(const std::string&)> prefabSource_;
 
+    mutable std::deque<std::vector<GameObject*>> visitStacks_;  // deque: outer visits keep theirs
+    mutable size_t visitDepth_ = 0;
     bool trackMoves_ = false;
     std::vector<Transform*> movedByCode_;
 

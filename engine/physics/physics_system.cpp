@@ -177,6 +177,13 @@ PhysicsSystem::PhysicsSystem()
     world_->setInternalTickCallback(&PhysicsSystem::preTickCallback, this, true);
     // Static geometry is put to sleep and its bounds refreshed only when it moves.
     world_->setForceUpdateAllAabbs(false);
+    // Room for a level's contacts and moves from the start: no step grows them in play.
+    touching_.reserve(1024);
+    touchingNow_.reserve(1024);
+    newPairs_.reserve(32);
+    movedBodies_.reserve(256);
+    movedColliders_.reserve(1024);
+    walk_.reserve(256);
 }
 
 PhysicsSystem::~PhysicsSystem() {
