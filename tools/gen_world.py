@@ -530,6 +530,8 @@ def main():
     ground["components"].append({"type": "PlaneCollider"})
     world = {
         "name": "World",
+        # Still scenery: merged into a few meshes per tile when the level starts.
+        "components": [{"type": "StaticBatch"}],
         "children": [
             ground,
             group("Roads", pieces),

@@ -63,6 +63,7 @@ void AudioSource::playOneShot(const AudioClipRef& shot, float volumeScale) {
         log::warn("audio: cannot play on '", gameObject().name(), "': its source is not active and enabled");
         return;
     }
+    if (oneShots_.capacity() < 8) oneShots_.reserve(8);  // a burst of knocks grows it no further
     oneShots_.push_back({shot, shot->length(), currentFrame()});
     if (AudioSystem* sys = audioSystem()) {
         sys->track(*this);

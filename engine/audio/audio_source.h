@@ -20,6 +20,8 @@ class AudioSystem;
 
 class AudioSource : public Component {
 public:
+    // Room for a few one-shots at once, so that a knock in play allocates nothing.
+    AudioSource() { oneShots_.reserve(8); }
     static void describe(TypeBuilder<AudioSource>& t);
 
     AudioClipRef clip;

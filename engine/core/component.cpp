@@ -34,7 +34,7 @@ void Component::setEnabled(bool on) {
 namespace {
 const MethodInfo* lookup(const Component& c, std::string_view name, const char* what) {
     const TypeInfo* t = c.typeInfo();
-    const MethodInfo* m = t ? t->findMethod(std::string(name)) : nullptr;
+    const MethodInfo* m = t ? t->findMethodNamed(name) : nullptr;
     if (!m)
         log::error(what, ": ", c.typeName(), " on '", c.gameObject().name(),
                    "' has no registered operation '", name, "' without arguments");
@@ -73,7 +73,7 @@ uint64_t Component::startRoutine(Routine routine) {
 
 bool Component::startRoutine(std::string_view method) {
     const TypeInfo* t = type_;
-    const MethodInfo* m = t ? t->findMethod(std::string(method)) : nullptr;
+    const MethodInfo* m = t ? t->findMethodNamed(method) : nullptr;
     if (!m || !m->routine) {
         log::error("startRoutine: ", typeName(), " has no routine '", method, "'");
         return false;

@@ -19,9 +19,17 @@
 // A disabled component, or one on an object that is not active in the hierarchy, gets no
 // physics, frame or after-frame steps and no contact callbacks. Timed invocations keep running
 // while disabled or inactive; routines stop when the object is deactivated or destroyed.
+//
+// The World steps only the components whose class overrides onPhysicsStep, onFrame or
+// onAfterFrame (each hook has its own list, in creation order), so a class that overrides none
+// costs nothing per frame. Components made by GameObject::addComponent<T> or by type name are
+// known by their class; any other way in counts as overriding all three.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 
@@ -73,6 +81,23 @@ public:
     void stopRoutine(uint64_t id);
     void stopAllRoutines();
 
+    // Which of the per-step hooks a class overrides (bits of StepHook).
+    enum StepHook : uint8_t { kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4, kAllStepHooks = 7 };
+    template <class T> static constexpr uint8_t stepHooksOf() {
+        using Plain = void (Component::*)();
+        uint8_t m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), Plain>) m |= kPhysicsStepHook;
+        if constexpr (!std::is_same_v<decltype(&T::onFrame), Plain>) m |= kFrameHook;
+        if constexpr (!std::is_same_v<decltype(&T::onAfterFrame), Plain>) m |= kAfterFrameHook;
+        return m;
+    }
+    // A new component of class T, knowing its hooks (for factories by type name).
+    template <class T> static std::unique_ptr<T> make() {
+        auto c = std::make_unique<T>();
+        c->stepHooks_ = stepHooksOf<T>();
+        return c;
+    }
+
     virtual void onCreate() {}
     virtual void onActivate() {}
     virtual void onDeactivate() {}
@@ -96,7 +121,10 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;   // destruction requested: no more hooks but the last ones
     bool destroyRan_ = false;  // onDestroy has run
-    size_t liveIndex_ = 0;  // place in the World's step list
+    uint8_t stepHooks_ = kAllStepHooks;
+    uint8_t inStepLists_ = 0;  // StepHook bits of the World's lists holding it
+    size_t liveIndex_ = 0;  // place in the World's list of created components
+    uint64_t createdSeq_ = 0;  // creation order: the order of every step list
 };
 
 }  // namespace eng

@@ -74,6 +74,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPlacement) {
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
     parent_ = parent;
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+    transform_->markMoved();
+    transform_->movedByCode();
 
     if (keepWorldPlacement) {
         transform_->setPosition(pos);

@@ -47,6 +47,7 @@ public:
 
     template <class T, class... Args> T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->stepHooks_ = Component::stepHooksOf<T>();
         T* raw = c.get();
         attach(std::move(c), std::type_index(typeid(T)));
         return raw;

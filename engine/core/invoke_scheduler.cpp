@@ -29,7 +29,9 @@ void InvokeScheduler::add(Component& owner, const MethodInfo& method, double now
     e.seq = nextSeq_++;
     ++e.generation;
     e.alive = true;
-    byOwner_[owner.handle().index].push_back(index);
+    std::vector<uint32_t>& mine = byOwner_[owner.handle().index];
+    if (mine.capacity() < 8) mine.reserve(8);  // room for the few an owner keeps at once
+    mine.push_back(index);
     queue_.push({e.due, e.seq, index, e.generation});
     ++live_;
 }
@@ -38,11 +40,11 @@ void InvokeScheduler::kill(uint32_t index) {
     Entry& e = entries_[index];
     if (!e.alive) return;
     e.alive = false;
+    // The owner's list stays (empty), so re-arming a timed call allocates nothing.
     auto it = byOwner_.find(e.ownerIndex());
     if (it != byOwner_.end()) {
         auto& v = it->second;
         v.erase(std::remove(v.begin(), v.end(), index), v.end());
-        if (v.empty()) byOwner_.erase(it);
     }
     e.owner.reset();
     free_.push_back(index);
@@ -52,16 +54,17 @@ void InvokeScheduler::kill(uint32_t index) {
 void InvokeScheduler::cancel(Component& owner, std::string_view name) {
     auto it = byOwner_.find(owner.handle().index);
     if (it == byOwner_.end()) return;
-    const std::vector<uint32_t> ids = it->second;
-    for (uint32_t i : ids)
-        if (entries_[i].method->name == name) kill(i);
+    // From the back: kill() takes the entry out of this list.
+    const std::vector<uint32_t>& ids = it->second;
+    for (size_t i = ids.size(); i-- > 0;)
+        if (i < ids.size() && entries_[ids[i]].method->name == name) kill(ids[i]);
 }
 
 void InvokeScheduler::cancelAll(Component& owner) {
     auto it = byOwner_.find(owner.handle().index);
     if (it == byOwner_.end()) return;
-    const std::vector<uint32_t> ids = it->second;
-    for (uint32_t i : ids) kill(i);
+    const std::vector<uint32_t>& ids = it->second;
+    while (!ids.empty()) kill(ids.back());
 }
 
 bool InvokeScheduler::isInvoking(const Component& owner, std::string_view name) const {
@@ -73,12 +76,14 @@ bool InvokeScheduler::isInvoking(const Component& owner, std::string_view name) 
 }
 
 bool InvokeScheduler::isInvoking(const Component& owner) const {
-    return byOwner_.count(owner.handle().index) > 0;
+    auto it = byOwner_.find(owner.handle().index);
+    return it != byOwner_.end() && !it->second.empty();
 }
 
 void InvokeScheduler::run(double now) {
     const uint64_t passSeq = nextSeq_;
-    std::vector<Key> later;
+    std::vector<Key>& later = later_;
+    later.clear();
     while (!queue_.empty() && queue_.top().due <= now) {
         const Key k = queue_.top();
         queue_.pop();
@@ -114,6 +119,7 @@ void InvokeScheduler::run(double now) {
         }
     }
     for (const Key& k : later) queue_.push(k);
+    later.clear();
 }
 
 void InvokeScheduler::clear() {

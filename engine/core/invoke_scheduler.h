@@ -54,6 +54,7 @@ private:
     std::vector<uint32_t> free_;
     std::unordered_map<uint32_t, std::vector<uint32_t>> byOwner_;  // owner's handle slot -> entries
     std::priority_queue<Key, std::vector<Key>, std::greater<Key>> queue_;
+    std::vector<Key> later_;  // kept for its capacity
     uint64_t nextSeq_ = 1;
     size_t live_ = 0;
 };

@@ -4,6 +4,7 @@
 // `co_await waitRealSeconds(s)` (real time). Its owner component starts it; it ends when it
 // returns, when stopped, or when the owner's object is deactivated or destroyed.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -19,6 +20,11 @@ public:
         double until = 0;        // game or real time at which the wait ends
         uint64_t sinceFrame = 0; // frame in which the wait began
         std::exception_ptr error;
+
+        // Frames come from free lists kept by size: starting a routine in a steady frame (a
+        // traffic car stopping after a knock) allocates nothing once one of its size has ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -1,6 +1,7 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -9,6 +10,65 @@
 #include "engine/core/world.h"
 
 namespace eng {
+
+namespace {
+constexpr std::size_t kFrameGrain = 64;     // bytes
+constexpr std::size_t kPooledFrames = 16;   // size classes: up to 1 KiB
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame*& freeFrames(std::size_t sizeClass) {
+    static FreeFrame* lists[kPooledFrames] = {};
+    return lists[sizeClass];
+}
+// A few frames of every size, in one block for the life of the program.
+void stockFrames() {
+    static bool stocked = false;
+    if (stocked) return;
+    stocked = true;
+    constexpr std::size_t kEach = 16;
+    std::size_t bytes = 0;
+    for (std::size_t c = 1; c <= kPooledFrames; ++c) bytes += kEach * c * kFrameGrain;
+    static std::unique_ptr<char[]> block(new char[bytes]);
+    char* at = block.get();
+    for (std::size_t c = 1; c <= kPooledFrames; ++c)
+        for (std::size_t i = 0; i < kEach; ++i) {
+            auto* f = reinterpret_cast<FreeFrame*>(at);
+            f->next = freeFrames(c - 1);
+            freeFrames(c - 1) = f;
+            at += c * kFrameGrain;
+        }
+}
+}  // namespace
+
+RoutineScheduler::RoutineScheduler() {
+    stockFrames();
+    entries_.reserve(64);
+    added_.reserve(16);
+    resuming_.reserve(16);
+}
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
+    if (c == 0 || c > kPooledFrames) return ::operator new(size);
+    FreeFrame*& list = freeFrames(c - 1);
+    if (FreeFrame* f = list) {
+        list = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = (size + kFrameGrain - 1) / kFrameGrain;
+    if (c == 0 || c > kPooledFrames) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = freeFrames(c - 1);
+    freeFrames(c - 1) = f;
+}
 
 void WaitAwaiter::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();

@@ -12,6 +12,8 @@ struct Time;
 
 class RoutineScheduler {
 public:
+    // Room for the routines of a level, made once, so that starting one in play allocates nothing.
+    RoutineScheduler();
     // Runs the routine to its first wait; returns its id (0 when it finished at once).
     uint64_t start(Component& owner, Routine routine, const Time& time);
     void stop(uint64_t id);

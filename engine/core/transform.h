@@ -1,6 +1,8 @@
 #pragma once
 // Placement of an object: local position, rotation and scale relative to the parent.
 // Setting a placement from code counts as a teleport for the physics (userVersion rises).
+// The world placement is kept, worked out again only after this transform or an ancestor moved
+// (a change marks the subtree below; reading it refreshes the chain above).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -9,6 +11,7 @@ namespace eng {
 class Transform : public Component {
 public:
     static void describe(TypeBuilder<Transform>& t);
+    ~Transform() override;
     // Bounds of what content and scenarios may set, per part: metres, scale factors, degrees.
     // Placements far past the map, and sizes past any model, only feed infinities onwards.
     static constexpr double kMaxPlacement = 1e7, kMaxScale = 1e5, kMaxAngle = 1e6;
@@ -22,10 +25,19 @@ public:
     void setLocalScale(const Vec3& s);
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::euler(e)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        refresh();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        refresh();
+        return worldRotation_;
+    }
     Vec3 eulerAngles() const { return math::toEuler(rotation()); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        refresh();
+        return worldScale_;
+    }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
     void setEulerAngles(const Vec3& e) { setRotation(math::euler(e)); }
@@ -41,7 +53,10 @@ public:
     void rotate(const Vec3& axis, float degrees, bool local = true);
     void translate(const Vec3& delta) { setPosition(position() + delta); }
 
-    Mat4 localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const {
+        refresh();
+        return world_;
+    }
     Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
@@ -60,10 +75,29 @@ public:
     void setFromSimulation(const Vec3& worldPos, const Quat& worldRot);
 
 private:
+    friend class GameObject;
+    friend class World;
+    void refresh() const {
+        if (worldDirty_) computeWorld();
+    }
+    void computeWorld() const;
+    // This one and everything below it must work out the world placement again.
+    void markMoved();
+    // Code moved it (or hung it elsewhere): a teleport for whoever watches (World::movedByCode).
+    void movedByCode();
+    void placeWorld(const Vec3& p, const Quat& q);
+
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint32_t userVersion_ = 0;
+    bool moveNoted_ = false;  // in the World's list of transforms moved by code
+    // The world placement as last worked out; a clean transform has clean ancestors.
+    mutable bool worldDirty_ = true;
+    mutable Mat4 world_{1.0f};
+    mutable Vec3 worldPosition_{0, 0, 0};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 }  // namespace eng

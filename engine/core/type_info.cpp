@@ -18,6 +18,14 @@ const MethodInfo* TypeInfo::findMethod(const std::string& n, const std::vector<J
 
 const MethodInfo* TypeInfo::findMethod(const std::string& n) const { return findMethod(n, {}); }
 
+const MethodInfo* TypeInfo::findMethodNamed(std::string_view n) const {
+    static const std::vector<Json> none;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const auto& m : t->methods)
+            if (m.name == n && m.params.empty() && m.accepts(none)) return &m;
+    return nullptr;
+}
+
 bool TypeInfo::hasMethod(const std::string& n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const auto& m : t->methods)

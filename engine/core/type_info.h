@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -83,6 +84,8 @@ struct TypeInfo {
     const MethodInfo* findMethod(const std::string& n, const std::vector<Json>& args) const;
     // Any overload of `n` taking no argument (timed invocations and routines by name).
     const MethodInfo* findMethod(const std::string& n) const;
+    // The same, for a name that is no std::string yet (timed calls: no string made).
+    const MethodInfo* findMethodNamed(std::string_view n) const;
     bool hasMethod(const std::string& n) const;
     const StaticFieldInfo* findStaticField(const std::string& n) const;
     const StaticMethodInfo* findStaticMethod(const std::string& n, const std::vector<Json>& args) const;

@@ -23,6 +23,7 @@ World::World() {
     // Every object carries a Transform, so its type exists before any object; the inspector
     // describes its fields (registerCoreTypes).
     TypeRegistry::instance().add("Transform", std::type_index(typeid(Transform)), nullptr);
+    movedByCode_.reserve(1024);
     allWorlds().push_back(this);
     gCurrent = this;
 }
@@ -31,6 +32,8 @@ World::~World() {
     // Components may reach the world while they go; keep it current until the end.
     gCurrent = this;
     while (!roots_.empty()) destroyTree(roots_.back());
+    for (Transform* t : movedByCode_) t->moveNoted_ = false;
+    movedByCode_.clear();
     routines_.clear();
     invokes_.clear();
     systems_.clear();
@@ -64,10 +67,6 @@ void World::frame(float realDelta) {
     time_.game += time_.gameDelta;
     ++time_.frame;
     const float frameGameDelta = time_.gameDelta;
-    // Who gets physics, frame and after-frame steps.
-    auto steps = [](const Component* c) {
-        return c && c->started_ && c->active_ && !c->destroyed_ && !c->object_->destroyPending_;
-    };
 
     for (auto& s : systems_) s->onInput(*this);
 
@@ -78,29 +77,20 @@ void World::frame(float realDelta) {
         physicsAccumulator_ -= time_.fixedStep;
         time_.inPhysicsStep = true;
         time_.gameDelta = time_.fixedStep;
-        for (size_t i = 0; i < live_.size(); ++i) {
-            Component* c = live_[i];
-            if (steps(c)) c->onPhysicsStep();
-        }
+        runSteps(0, &Component::onPhysicsStep);
         for (auto& s : systems_) s->onPhysicsStep(*this, time_.fixedStep);
         time_.inPhysicsStep = false;
         time_.gameDelta = frameGameDelta;
     }
 
     processStarts();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (steps(c)) c->onFrame();
-    }
+    runSteps(1, &Component::onFrame);
 
     invokes_.run(time_.game);
     routines_.run(time_);
     for (auto& s : systems_) s->onTimers(*this);
 
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (steps(c)) c->onAfterFrame();
-    }
+    runSteps(2, &Component::onAfterFrame);
 
     destroyPendingObjects();
     if (scenePending_) {
@@ -116,14 +106,66 @@ void World::frame(float realDelta) {
     for (auto& s : systems_) s->onEndOfFrame(*this);
 }
 
+// A hook may start, activate, deactivate or destroy others (itself too) while a list runs:
+// the list stays in creation order and the walk goes on after the one it stepped, so each
+// component is stepped at most once and exactly when it is in step at its turn.
+void World::runSteps(int index, void (Component::*hook)()) {
+    StepList& list = stepLists_[index];
+    list.running = true;
+    list.next = 0;
+    while (list.next < list.items.size()) {
+        Component* c = list.items[list.next++];
+        if (!c->destroyed_ && !c->object_->destroyPending_) (c->*hook)();
+    }
+    list.running = false;
+}
+
+void World::joinStepLists(Component& c) {
+    const uint8_t want = c.stepHooks_ & ~c.inStepLists_;
+    if (!want) return;
+    for (int i = 0; i < 3; ++i) {
+        if (!(want & (1 << i))) continue;
+        StepList& list = stepLists_[i];
+        const uint64_t seq = c.createdSeq_;
+        auto at = std::lower_bound(list.items.begin(), list.items.end(), seq,
+                                   [](const Component* x, uint64_t s) { return x->createdSeq_ < s; });
+        const size_t pos = static_cast<size_t>(at - list.items.begin());
+        list.items.insert(at, &c);
+        if (list.running && pos < list.next) ++list.next;
+    }
+    c.inStepLists_ |= want;
+}
+
+void World::leaveStepLists(Component& c) {
+    if (!c.inStepLists_) return;
+    for (int i = 0; i < 3; ++i) {
+        if (!(c.inStepLists_ & (1 << i))) continue;
+        StepList& list = stepLists_[i];
+        auto at = std::lower_bound(list.items.begin(), list.items.end(), c.createdSeq_,
+                                   [](const Component* x, uint64_t s) { return x->createdSeq_ < s; });
+        assert(at != list.items.end() && *at == &c);
+        const size_t pos = static_cast<size_t>(at - list.items.begin());
+        list.items.erase(at);
+        if (list.running && pos < list.next) --list.next;
+    }
+    c.inStepLists_ = 0;
+}
+
+void World::forgetMove(Transform* t) {
+    movedByCode_.erase(std::remove(movedByCode_.begin(), movedByCode_.end(), t), movedByCode_.end());
+    t->moveNoted_ = false;
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void World::registerComponent(Component* c) {
     c->liveIndex_ = live_.size();
+    c->createdSeq_ = nextCreatedSeq_++;
     live_.push_back(c);
 }
 
 void World::unregisterComponent(Component* c) {
+    leaveStepLists(*c);
     if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
         live_[c->liveIndex_] = nullptr;
         liveHoles_ = true;
@@ -157,6 +199,7 @@ void World::queueStart(Component* c) {
 void World::activateComponent(Component& c) {
     if (c.active_ || c.destroyed_ || !c.created_) return;
     c.active_ = true;
+    if (c.started_) joinStepLists(c);
     c.onActivate();
     if (c.active_ && &c != c.object_->transform_) queueStart(&c);
 }
@@ -164,6 +207,7 @@ void World::activateComponent(Component& c) {
 void World::deactivateComponent(Component& c) {
     if (!c.active_) return;
     c.active_ = false;
+    leaveStepLists(c);
     c.onDeactivate();
 }
 
@@ -205,6 +249,7 @@ void World::processStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->active_ || c->object_->destroyPending_) continue;
             c->started_ = true;
+            joinStepLists(*c);
             c->onStart();
         }
     }
@@ -402,7 +447,14 @@ void World::keepOnLoad(GameObject* object) {
 }
 
 void World::visitUntil(const std::function<bool(GameObject&)>& fn) const {
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+    // One kept stack per nesting depth (a visit may search again): searches allocate nothing.
+    if (visitStacks_.size() <= visitDepth_) visitStacks_.resize(visitDepth_ + 1);
+    std::vector<GameObject*>& stack = visitStacks_[visitDepth_];
+    struct Depth {
+        size_t& d;
+        ~Depth() { --d; }
+    } depth{++visitDepth_};
+    stack.assign(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();

@@ -10,6 +10,7 @@
 //   5. after-frame steps;
 //   6. destroyed objects go; a requested scene load happens; drawing (systems' onEndOfFrame).
 // Game frame step = real frame step (capped at 1/3 s) x time scale.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,6 +132,19 @@ public:
         return nullptr;
     }
 
+    // Transforms moved by code (or hung elsewhere) since the last take, each once, for a
+    // system that follows placements (the physics). Collected only once someone asked.
+    void trackMoves() { trackMoves_ = true; }
+    bool tracksMoves() const { return trackMoves_; }
+    template <class Fn> void takeMoves(Fn&& fn) {
+        // By index: a visit may move more.
+        for (size_t i = 0; i < movedByCode_.size(); ++i) {
+            movedByCode_[i]->moveNoted_ = false;
+            fn(*movedByCode_[i]);
+        }
+        movedByCode_.clear();
+    }
+
     InvokeScheduler& invokes() { return invokes_; }
     RoutineScheduler& routines() { return routines_; }
     size_t liveComponentCount() const;
@@ -138,6 +152,8 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
+    void forgetMove(Transform* t);
     void visitUntil(const std::function<bool(GameObject&)>& fn) const;
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
@@ -156,6 +172,10 @@ private:
     void finishComponent(Component& c);
     void performSceneLoad(const std::string& name, const SceneBuilder& builder);
     void compactComponents();
+    // The step lists hold the started, active components whose class overrides the hook.
+    void joinStepLists(Component& c);
+    void leaveStepLists(Component& c);
+    void runSteps(int list, void (Component::*hook)());
     SceneBuilder findScene(const std::string& name) const;
 
     Time time_;
@@ -166,6 +186,13 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> live_;  // every created component, in creation order
     bool liveHoles_ = false;
+    uint64_t nextCreatedSeq_ = 1;
+    struct StepList {
+        std::vector<Component*> items;  // in creation order
+        size_t next = 0;                // while running: index of the next one to step
+        bool running = false;
+    };
+    StepList stepLists_[3];  // physics step, frame, after frame
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
@@ -188,6 +215,11 @@ private:
 
     std::unordered_map<std::string, PrefabRef> prefabs_;
     std::function<PrefabRef(const std::string&)> prefabSource_;
+
+    mutable std::deque<std::vector<GameObject*>> visitStacks_;  // deque: outer visits keep theirs
+    mutable size_t visitDepth_ = 0;
+    bool trackMoves_ = false;
+    std::vector<Transform*> movedByCode_;
 
     InvokeScheduler invokes_;
     RoutineScheduler routines_;

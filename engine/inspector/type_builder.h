@@ -295,7 +295,7 @@ TypeInfo& registerType(const std::string& name) {
     info.base = base;
     info.described = true;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.create = [] { return std::unique_ptr<Component>(Component::make<T>()); };
     TypeBuilder<T> b(info);
     T::describe(b);
     return info;

@@ -67,6 +67,7 @@ struct PhysicsSystem::ColliderRecord {
     bool resolve = true;            // the owner must be found again
     bool dirty = true;              // the shape must be built again
     bool reportedStaticOnly = false;
+    bool moved = false;  // in movedColliders_
     int childIndex = -1;  // place in the owner's compound
     // Standalone collision object: static geometry, and every trigger.
     std::unique_ptr<btCollisionObject> object;
@@ -85,6 +86,7 @@ struct PhysicsSystem::BodyRecord {
     bool dirty = true;  // the Bullet body must be built again
     bool inWorld = false;
     bool kinematic = false;  // as built
+    bool moved = false;      // in movedBodies_
     Vec3 centerOfMass{0, 0, 0};
     std::unique_ptr<btRigidBody> rb;
     std::shared_ptr<btCollisionShape> shape;  // the compound, or its one convex child
@@ -104,6 +106,7 @@ struct PhysicsSystem::BodyRecord {
 };
 
 struct PhysicsSystem::PendingContact {
+    uint64_t key = 0;
     ColliderRecord* a = nullptr;  // side the points are oriented for
     ColliderRecord* b = nullptr;
     Ref<Collider> colliderA, colliderB;
@@ -190,6 +193,13 @@ PhysicsSystem::PhysicsSystem()
     world_->setInternalTickCallback(&PhysicsSystem::preTickCallback, this, true);
     // Static geometry is put to sleep and its bounds refreshed only when it moves.
     world_->setForceUpdateAllAabbs(false);
+    // Room for a level's contacts and moves from the start: no step grows them in play.
+    touching_.reserve(1024);
+    touchingNow_.reserve(1024);
+    newPairs_.reserve(32);
+    movedBodies_.reserve(256);
+    movedColliders_.reserve(1024);
+    walk_.reserve(256);
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -236,6 +246,7 @@ void PhysicsSystem::addBody(RigidBody& body) {
     rec->object = &body.gameObject();
     body.record_ = rec.get();
     body.system_ = this;
+    watch(body.transform(), rec.get(), nullptr);
     bodies_.push_back(std::move(rec));
     structureDirty_ = true;
     orderDirty_ = true;
@@ -244,6 +255,7 @@ void PhysicsSystem::addBody(RigidBody& body) {
 void PhysicsSystem::removeBody(RigidBody& body) {
     auto* rec = static_cast<BodyRecord*>(body.record_);
     if (!rec) return;
+    unwatch(body.transform(), rec, nullptr);
     rec->component = nullptr;
     body.record_ = nullptr;
     body.body_ = nullptr;
@@ -275,6 +287,7 @@ void PhysicsSystem::addCollider(Collider& collider) {
     rec->component = &collider;
     collider.record_ = rec.get();
     collider.system_ = this;
+    watch(collider.transform(), nullptr, rec.get());
     colliders_.push_back(std::move(rec));
     structureDirty_ = true;
 }
@@ -282,6 +295,7 @@ void PhysicsSystem::addCollider(Collider& collider) {
 void PhysicsSystem::removeCollider(Collider& collider) {
     auto* rec = static_cast<ColliderRecord*>(collider.record_);
     if (!rec) return;
+    unwatch(collider.transform(), nullptr, rec);
     rec->component = nullptr;
     collider.record_ = nullptr;
     structureDirty_ = true;
@@ -297,6 +311,53 @@ void PhysicsSystem::colliderChanged(Collider& collider) {
 RigidBody* PhysicsSystem::ownerOf(const Collider& collider) const {
     auto* rec = static_cast<ColliderRecord*>(collider.record_);
     return rec && rec->owner ? rec->owner->component : nullptr;
+}
+
+void PhysicsSystem::watch(const Transform& t, BodyRecord* body, ColliderRecord* collider) {
+    if (!engineWorld_) {
+        engineWorld_ = &t.world();
+        engineWorld_->trackMoves();
+    }
+    Watch& w = watched_[&t];
+    if (body) w.body = body;
+    if (collider) w.colliders.push_back(collider);
+}
+
+void PhysicsSystem::unwatch(const Transform& t, BodyRecord* body, ColliderRecord* collider) {
+    auto it = watched_.find(&t);
+    if (it == watched_.end()) return;
+    Watch& w = it->second;
+    if (body && w.body == body) w.body = nullptr;
+    if (collider) std::erase(w.colliders, collider);
+    if (!w.body && w.colliders.empty()) watched_.erase(it);
+}
+
+void PhysicsSystem::takeMoves() {
+    if (!engineWorld_) return;
+    auto markBody = [this](BodyRecord* b) {
+        if (!b || b->moved) return;
+        b->moved = true;
+        movedBodies_.push_back(b);
+    };
+    engineWorld_->takeMoves([&](Transform& moved) {
+        // Everything below a moved transform moved with it.
+        walk_.clear();
+        walk_.push_back(&moved.gameObject());
+        while (!walk_.empty()) {
+            const GameObject* o = walk_.back();
+            walk_.pop_back();
+            if (auto it = watched_.find(&o->transform()); it != watched_.end()) {
+                markBody(it->second.body);
+                for (ColliderRecord* c : it->second.colliders) {
+                    markBody(c->owner);
+                    if (c->moved) continue;
+                    c->moved = true;
+                    movedColliders_.push_back(c);
+                }
+            }
+            for (const GameObject* k : o->children()) walk_.push_back(k);
+        }
+    });
 }
 
 // Components that became active before the system was added.
@@ -575,81 +636,24 @@ void PhysicsSystem::sync() {
     syncTransforms(false);
 }
 
+// Only what code moved since the last sync is looked at, static geometry included; the
+// step also follows every body (kinematic ones, and the velocities the contacts report).
 void PhysicsSystem::syncTransforms(bool beforeStep) {
-    for (auto& bp : bodies_) {
-        BodyRecord& b = *bp;
-        if (!b.inWorld) continue;
-        btRigidBody& rb = *b.rb;
-        GameObject& obj = *b.object;
-        const Transform& t = obj.transform();
-        const uint64_t chain = chainVersion(&obj, nullptr);
-        bool rebuild = false;
-        if (chain != b.chain || obj.parent() != b.parent) {
-            if (obj.parent() != b.parent) {
-                // Moved elsewhere in the hierarchy: the colliders below may have a new owner.
-                orderDirty_ = true;
-                b.fresh = true;
-                structureDirty_ = true;
-            }
-            rebuild = !sameScale(t.lossyScale(), b.scale);
-            b.chain = chain;
-            b.parent = obj.parent();
-            if (!b.kinematic && !rebuild) {
-                const btTransform pose = bt::transform(t.position() + t.rotation() * b.centerOfMass, t.rotation());
-                rb.setCenterOfMassTransform(pose);
-                rb.activate(true);
-                if (!beforeStep) world_->updateSingleAabb(&rb);  // the step does it otherwise
-            }
-        }
-        // Parts of the body moved by code change its shape.
-        for (ColliderRecord* c : b.children) {
-            if (!c->component) continue;
-            GameObject& co = c->component->gameObject();
-            if (&co == &obj) continue;
-            if (co.parent() != c->parent) {
-                c->resolve = true;
-                structureDirty_ = true;
-            } else if (chainVersion(&co, &obj) != c->chain) {
-                rebuild = true;
-            }
-        }
-        if (rebuild) {
-            rebuildBody(b);
-        } else if (b.kinematic) {
-            // Followed every step; Bullet works out the velocity from the move.
-            rb.setWorldTransform(bt::transform(t.position() + t.rotation() * b.centerOfMass, t.rotation()));
-            if (!beforeStep) world_->updateSingleAabb(&rb);
-        }
-        if (beforeStep) b.stepStartVelocity = rb.getLinearVelocity();
+    takeMoves();
+    if (beforeStep) {
+        for (auto& b : bodies_)
+            if (b->inWorld) syncBody(*b, true);
+    } else {
+        for (BodyRecord* b : movedBodies_)
+            if (b->inWorld && b->component) syncBody(*b, false);
     }
-    for (auto& cp : colliders_) {
-        ColliderRecord& c = *cp;
-        if (!c.object || !c.component) continue;
-        GameObject& obj = c.component->gameObject();
-        if (c.owner) {
-            // Rides on its body: it goes where the body's transform puts it.
-            const Transform& t = obj.transform();
-            c.object->setWorldTransform(bt::transform(t.position() + t.rotation() * c.shape.offset, t.rotation()));
-            world_->updateSingleAabb(c.object.get());
-            continue;
-        }
-        const uint64_t chain = chainVersion(&obj, nullptr);
-        if (chain == c.chain && obj.parent() == c.parent) continue;
-        if (obj.parent() != c.parent) {
-            c.resolve = true;  // it may have come under a body
-            structureDirty_ = true;
-        }
-        const Transform& t = obj.transform();
-        if (!sameScale(t.lossyScale(), c.scale)) {
-            rebuildStandalone(c);
-            continue;
-        }
-        c.chain = chain;
-        c.parent = obj.parent();
-        c.object->setWorldTransform(bt::transform(t.position() + t.rotation() * c.shape.offset, t.rotation()));
-        world_->updateSingleAabb(c.object.get());
-        wakeTouching(c.object.get());
+    for (BodyRecord* b : movedBodies_) b->moved = false;
+    movedBodies_.clear();
+    for (ColliderRecord* c : movedColliders_) {
+        c->moved = false;
+        if (c->object && c->component) syncCollider(*c);
     }
+    movedColliders_.clear();
     if (orderDirty_ || structureDirty_) {
         structureDirty_ = true;
         flush();
@@ -683,6 +687,78 @@ void PhysicsSystem::restoreBroken() {
         rb.clearForces();
         world_->updateSingleAabb(&rb);
     }
+}
+
+void PhysicsSystem::syncBody(BodyRecord& b, bool beforeStep) {
+    btRigidBody& rb = *b.rb;
+    GameObject& obj = *b.object;
+    const Transform& t = obj.transform();
+    const uint64_t chain = chainVersion(&obj, nullptr);
+    bool rebuild = false;
+    if (chain != b.chain || obj.parent() != b.parent) {
+        if (obj.parent() != b.parent) {
+            // Moved elsewhere in the hierarchy: the colliders below may have a new owner.
+            orderDirty_ = true;
+            b.fresh = true;
+            structureDirty_ = true;
+        }
+        rebuild = !sameScale(t.lossyScale(), b.scale);
+        b.chain = chain;
+        b.parent = obj.parent();
+        if (!b.kinematic && !rebuild) {
+            const btTransform pose = bt::transform(t.position() + t.rotation() * b.centerOfMass, t.rotation());
+            rb.setCenterOfMassTransform(pose);
+            rb.activate(true);
+            if (!beforeStep) world_->updateSingleAabb(&rb);  // the step does it otherwise
+        }
+    }
+    // Parts of the body moved by code change its shape.
+    for (ColliderRecord* c : b.children) {
+        if (!c->component) continue;
+        GameObject& co = c->component->gameObject();
+        if (&co == &obj) continue;
+        if (co.parent() != c->parent) {
+            c->resolve = true;
+            structureDirty_ = true;
+        } else if (chainVersion(&co, &obj) != c->chain) {
+            rebuild = true;
+        }
+    }
+    if (rebuild) {
+        rebuildBody(b);
+    } else if (b.kinematic) {
+        // Followed every step; Bullet works out the velocity from the move.
+        rb.setWorldTransform(bt::transform(t.position() + t.rotation() * b.centerOfMass, t.rotation()));
+        if (!beforeStep) world_->updateSingleAabb(&rb);
+    }
+    if (beforeStep) b.stepStartVelocity = rb.getLinearVelocity();
+}
+
+void PhysicsSystem::syncCollider(ColliderRecord& c) {
+    GameObject& obj = c.component->gameObject();
+    if (c.owner) {
+        // Rides on its body: it goes where the body's transform puts it.
+        const Transform& t = obj.transform();
+        c.object->setWorldTransform(bt::transform(t.position() + t.rotation() * c.shape.offset, t.rotation()));
+        world_->updateSingleAabb(c.object.get());
+        return;
+    }
+    const uint64_t chain = chainVersion(&obj, nullptr);
+    if (chain == c.chain && obj.parent() == c.parent) return;
+    if (obj.parent() != c.parent) {
+        c.resolve = true;  // it may have come under a body
+        structureDirty_ = true;
+    }
+    const Transform& t = obj.transform();
+    if (!sameScale(t.lossyScale(), c.scale)) {
+        rebuildStandalone(c);
+        return;
+    }
+    c.chain = chain;
+    c.parent = obj.parent();
+    c.object->setWorldTransform(bt::transform(t.position() + t.rotation() * c.shape.offset, t.rotation()));
+    world_->updateSingleAabb(c.object.get());
+    wakeTouching(c.object.get());
 }
 
 void PhysicsSystem::writeBack() {
@@ -719,12 +795,13 @@ void PhysicsSystem::onPhysicsStep(World& world, float step) {
 
     busy_ = true;
     touchingNow_.clear();
-    newPairIndex_.clear();
-    newPairs_.clear();
+    newPairCount_ = 0;
     world_->stepSimulation(step, 0);
     restoreBroken();
     writeBack();
     followAfterStep();
+    std::sort(touchingNow_.begin(), touchingNow_.end());
+    touchingNow_.erase(std::unique(touchingNow_.begin(), touchingNow_.end()), touchingNow_.end());
     touching_.swap(touchingNow_);
     deliver();
     busy_ = false;
@@ -793,11 +870,15 @@ void PhysicsSystem::collectContacts() {
             ColliderRecord* c1 = recordOf(o1, p.m_index1);
             if (!c0 || !c1 || c0 == c1 || !c0->component || !c1->component) continue;
             const uint64_t key = pairKey(c0->id, c1->id);
-            touchingNow_.insert(key);
-            if (touching_.count(key)) continue;  // an episode that goes on
-            auto [it, inserted] = newPairIndex_.try_emplace(key, newPairs_.size());
-            if (inserted) {
-                PendingContact pc;
+            touchingNow_.push_back(key);
+            if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;  // an episode that goes on
+            // New pairs are few in a step.
+            const auto end = newPairs_.begin() + static_cast<std::ptrdiff_t>(newPairCount_);
+            auto it = std::find_if(newPairs_.begin(), end, [key](const PendingContact& pc) { return pc.key == key; });
+            if (it == end) {
+                if (newPairCount_ == newPairs_.size()) newPairs_.emplace_back();
+                PendingContact& pc = newPairs_[newPairCount_++];
+                pc.key = key;
                 pc.a = c0;
                 pc.b = c1;
                 pc.colliderA = c0->component;
@@ -806,9 +887,10 @@ void PhysicsSystem::collectContacts() {
                 pc.bodyB = c1->owner ? c1->owner->component : nullptr;
                 pc.trigger = trigger;
                 pc.relativeVelocity = bt::vec(velocityOf(c0) - velocityOf(c1));
-                newPairs_.push_back(std::move(pc));
+                pc.points.clear();
+                it = newPairs_.begin() + static_cast<std::ptrdiff_t>(newPairCount_ - 1);
             }
-            PendingContact& pc = newPairs_[it->second];
+            PendingContact& pc = *it;
             if (pc.points.size() >= kMaxContactPoints) continue;
             const float flip = pc.a == c0 ? 1.0f : -1.0f;
             pc.points.push_back({bt::vec((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
@@ -820,60 +902,69 @@ void PhysicsSystem::collectContacts() {
 namespace {
 
 // The objects that hear about a collider: its own, and its body's when that is another one.
-std::vector<GameObject*> listeners(Collider* collider, RigidBody* body) {
-    std::vector<GameObject*> out{&collider->gameObject()};
-    if (body && &body->gameObject() != out.front()) out.push_back(&body->gameObject());
+struct Listeners {
+    GameObject* objects[2] = {nullptr, nullptr};
+    int count = 0;
+};
+Listeners listeners(Collider* collider, RigidBody* body) {
+    Listeners out;
+    out.objects[out.count++] = &collider->gameObject();
+    if (body && &body->gameObject() != out.objects[0]) out.objects[out.count++] = &body->gameObject();
     return out;
 }
 
 template <class Fn>
-void tell(const std::vector<GameObject*>& objects, Fn fn) {
-    for (GameObject* o : objects) {
+void tell(const Listeners& to, std::vector<Component*>& comps, Fn fn) {
+    for (int i = 0; i < to.count; ++i) {
+        GameObject* o = to.objects[i];
         if (!o->activeInHierarchy() || o->destroyPending()) continue;
         // Callbacks may add components; those hear the next contact, not this one.
-        std::vector<Component*> comps;
-        comps.reserve(o->components().size());
+        comps.clear();
         for (auto& c : o->components()) comps.push_back(c.get());
-        for (Component* c : comps)
-            if (c->isActiveAndEnabled() && o->activeInHierarchy()) fn(*c);
+        for (size_t k = 0; k < comps.size(); ++k)
+            if (comps[k]->isActiveAndEnabled() && o->activeInHierarchy()) fn(*comps[k]);
     }
 }
 
 }  // namespace
 
 void PhysicsSystem::deliver() {
-    // Callbacks may start more contacts' worth of work; take the list as it is now.
-    std::vector<PendingContact> pairs;
-    pairs.swap(newPairs_);
-    for (PendingContact& pc : pairs) {
+    // Nothing steps while the callbacks run, so the list stays as it is.
+    std::vector<Component*>& comps = listenersScratch_;
+    if (!hitA_) hitA_ = std::make_unique<Collision>();
+    if (!hitB_) hitB_ = std::make_unique<Collision>();
+    const size_t count = newPairCount_;
+    for (size_t i = 0; i < count; ++i) {
+        PendingContact& pc = newPairs_[i];
         Collider* a = pc.colliderA.get();
         Collider* b = pc.colliderB.get();
         if (!a || !b) continue;
-        const auto toA = listeners(a, pc.bodyA.get());
-        const auto toB = listeners(b, pc.bodyB.get());
+        const Listeners toA = listeners(a, pc.bodyA.get());
+        const Listeners toB = listeners(b, pc.bodyB.get());
         if (pc.trigger) {
-            tell(toA, [&](Component& c) { c.onTriggerEnter(*b); });
-            tell(toB, [&](Component& c) { c.onTriggerEnter(*a); });
+            tell(toA, comps, [&](Component& c) { c.onTriggerEnter(*b); });
+            tell(toB, comps, [&](Component& c) { c.onTriggerEnter(*a); });
             continue;
         }
-        Collision hitA;
+        Collision& hitA = *hitA_;
         hitA.collider = b;
         hitA.gameObject = &b->gameObject();
         hitA.rigidbody = pc.bodyB.get();
         hitA.thisCollider = a;
-        hitA.contacts = pc.points;
+        hitA.contacts.assign(pc.points.begin(), pc.points.end());
         hitA.relativeVelocity = pc.relativeVelocity;
-        Collision hitB;
+        Collision& hitB = *hitB_;
         hitB.collider = a;
         hitB.gameObject = &a->gameObject();
         hitB.rigidbody = pc.bodyA.get();
         hitB.thisCollider = b;
-        hitB.contacts = pc.points;
+        hitB.contacts.assign(pc.points.begin(), pc.points.end());
         for (ContactPoint& p : hitB.contacts) p.normal = -p.normal;
         hitB.relativeVelocity = -pc.relativeVelocity;
-        tell(toA, [&](Component& c) { c.onCollisionEnter(hitA); });
-        tell(toB, [&](Component& c) { c.onCollisionEnter(hitB); });
+        tell(toA, comps, [&](Component& c) { c.onCollisionEnter(hitA); });
+        tell(toB, comps, [&](Component& c) { c.onCollisionEnter(hitB); });
     }
+    newPairCount_ = 0;
 }
 
 // ---------------------------------------------------------------- rays

@@ -44,7 +44,11 @@ class btSequentialImpulseConstraintSolver;
 namespace eng {
 
 class Collider;
+class Component;
+class GameObject;
 class RigidBody;
+class Transform;
+class World;
 
 class PhysicsSystem : public System {
 public:
@@ -109,6 +113,12 @@ private:
     void removeFromWorld(ColliderRecord& c);
     void wakeTouching(const btCollisionObject* object);
     void syncTransforms(bool beforeStep);
+    void syncBody(BodyRecord& b, bool beforeStep);
+    void syncCollider(ColliderRecord& c);
+    // Marks the records on and below the transforms code moved since the last sync.
+    void takeMoves();
+    void watch(const Transform& t, BodyRecord* body, ColliderRecord* collider);
+    void unwatch(const Transform& t, BodyRecord* body, ColliderRecord* collider);
     void writeBack();
     // A body the step left with a NaN or infinity goes back to its last sound pose, at rest.
     void restoreBroken();
@@ -132,6 +142,16 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in order of joining
     std::vector<BodyRecord*> writeOrder_;                     // shallow objects first
     std::vector<btActionInterface*> preStepActions_;          // not owned
+    // Records by the transform they sit on, to find what code moved; and those to look at.
+    struct Watch {
+        BodyRecord* body = nullptr;
+        std::vector<ColliderRecord*> colliders;
+    };
+    std::unordered_map<const Transform*, Watch> watched_;
+    std::vector<BodyRecord*> movedBodies_;
+    std::vector<ColliderRecord*> movedColliders_;
+    std::vector<const GameObject*> walk_;
+    World* engineWorld_ = nullptr;
     uint32_t nextId_ = 1;
     bool structureDirty_ = false;
     bool orderDirty_ = false;
@@ -139,11 +159,15 @@ private:
     bool adopted_ = false;
     double lastStepMs_ = 0;
 
-    // Touching pairs of collider ids: the last step's and the one being collected.
-    std::unordered_set<uint64_t> touching_;
-    std::unordered_set<uint64_t> touchingNow_;
-    std::unordered_map<uint64_t, size_t> newPairIndex_;
+    // Touching pairs of collider ids: the last step's (sorted) and the one being collected.
+    // Vectors kept from step to step, so a step with the same contacts allocates nothing.
+    std::vector<uint64_t> touching_;
+    std::vector<uint64_t> touchingNow_;
+    // New pairs of this step: the first newPairCount_ (the slots are reused, points and all).
     std::vector<PendingContact> newPairs_;
+    size_t newPairCount_ = 0;
+    std::vector<Component*> listenersScratch_;
+    std::unique_ptr<Collision> hitA_, hitB_;  // reused for their contact lists
 };
 
 }  // namespace eng

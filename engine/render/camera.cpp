@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/active_set.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -32,9 +34,24 @@ void Camera::describe(TypeBuilder<Camera>& t) {
     t.staticProperty("main", [] { return Camera::main(); });
 }
 
+void Camera::onActivate() { ActiveSet<Camera>::add(this); }
+void Camera::onDeactivate() { ActiveSet<Camera>::remove(this); }
+
 Camera* Camera::main() {
     if (!World::hasCurrent()) return nullptr;
-    for (GameObject* o : World::current().findAllWithTag("MainCamera")) {
+    World& world = World::current();
+    // One candidate among the active cameras is the answer; several (which comes first in the
+    // scene?) or none (one still being built?) take the walk through the scene.
+    Camera* only = nullptr;
+    int candidates = 0;
+    for (Camera* c : ActiveSet<Camera>::all())
+        if (&c->world() == &world && c->enabled() && !c->destroyPending() && !c->gameObject().destroyPending() &&
+            c->gameObject().tag() == "MainCamera") {
+            only = c;
+            ++candidates;
+        }
+    if (candidates == 1) return only;
+    for (GameObject* o : world.findAllWithTag("MainCamera")) {
         if (o->destroyPending()) continue;
         for (Camera* c : o->getComponents<Camera>())
             if (c->enabled()) return c;

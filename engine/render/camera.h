@@ -30,7 +30,11 @@ public:
     bool fog = true;
 
     // The active enabled camera on an active object tagged "MainCamera"; nullptr when none.
+    // The first enabled camera tagged "MainCamera" on an active object. Kept in a list of the
+    // active cameras, so asking every frame walks no scene.
     static Camera* main();
+    void onActivate() override;
+    void onDeactivate() override;
 
     bool seesLayer(int layer) const;
     // Width over height of the part of a target of `targetWidth` x `targetHeight` it covers.

@@ -10,6 +10,7 @@ void release(GpuMeshCache::Entry& e) {
     glDeleteVertexArrays(1, &e.vao);
     glDeleteBuffers(1, &e.vbo);
     glDeleteBuffers(1, &e.ibo);
+    if (e.cbo) glDeleteBuffers(1, &e.cbo);
     e = {};
 }
 }  // namespace
@@ -43,6 +44,17 @@ const GpuMeshCache::Entry& GpuMeshCache::get(const Mesh& mesh, uint64_t frame) {
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
+    // Vertex colours when the mesh has them; otherwise the attribute's constant white.
+    if (!mesh.colors.empty() && mesh.colors.size() == mesh.vertices.size()) {
+        if (!e.cbo) glGenBuffers(1, &e.cbo);
+        glBindBuffer(GL_ARRAY_BUFFER, e.cbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.colors.size() * sizeof(Color)), mesh.colors.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+    } else {
+        glDisableVertexAttribArray(3);
+    }
     glBindVertexArray(0);
     e.version = mesh.version();
     return e;

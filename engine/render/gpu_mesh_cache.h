@@ -11,7 +11,7 @@ namespace eng::render {
 class GpuMeshCache {
 public:
     struct Entry {
-        unsigned vao = 0, vbo = 0, ibo = 0;
+        unsigned vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, when the mesh has them
         uint32_t version = 0;
         uint64_t lastUsed = 0;
     };

@@ -1,9 +1,13 @@
 #include "engine/render/light.h"
 
+#include "engine/core/active_set.h"
 #include "engine/core/transform.h"
 #include "engine/inspector/type_builder.h"
 
 namespace eng {
+
+void Light::onActivate() { ActiveSet<Light>::add(this); }
+void Light::onDeactivate() { ActiveSet<Light>::remove(this); }
 
 void Light::describe(TypeBuilder<Light>& t) {
     t.field("color", &Light::color);

@@ -10,6 +10,9 @@ namespace eng {
 class Light : public Component {
 public:
     static void describe(TypeBuilder<Light>& t);
+    // In the renderer's list while active.
+    void onActivate() override;
+    void onDeactivate() override;
 
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1;

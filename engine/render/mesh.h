@@ -42,6 +42,8 @@ public:
     std::vector<uint32_t> indices;
     // Empty means one submesh over every index.
     std::vector<SubMesh> subMeshes;
+    // Per-vertex colours multiplying the material's (merged scenery); empty: white.
+    std::vector<Color> colors;
 
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh subMesh(int i) const;

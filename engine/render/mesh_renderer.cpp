@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/active_set.h"
 #include "engine/core/log.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/render/mesh_library.h"
@@ -30,6 +31,9 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
 }
 
 MeshRenderer::MeshRenderer() : materials_(1) {}
+
+void MeshRenderer::onActivate() { ActiveSet<MeshRenderer>::add(this); }
+void MeshRenderer::onDeactivate() { ActiveSet<MeshRenderer>::remove(this); }
 
 bool MeshRenderer::setMesh(const std::string& name) {
     MeshRef m = MeshLibrary::instance().find(name);

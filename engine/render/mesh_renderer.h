@@ -35,7 +35,19 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
 
+    // In the renderer's list while active.
+    void onActivate() override;
+    void onDeactivate() override;
+
+    // Merged into a StaticBatch's mesh, which draws it; it no longer draws itself.
+    bool batched() const { return batched_; }
+    // Draws the merged scenery of a StaticBatch (colours in the mesh).
+    bool drawsBatch() const { return drawsBatch_; }
+
 private:
+    friend class StaticBatch;
+    bool batched_ = false;
+    bool drawsBatch_ = false;
     MeshRef mesh_;
     std::vector<Material> materials_;
 };

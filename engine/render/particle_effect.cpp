@@ -1,5 +1,7 @@
 #include "engine/render/particle_effect.h"
 
+#include "engine/core/active_set.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,10 +48,12 @@ void ParticleEffect::Stop() { playing_ = false; }
 void ParticleEffect::Clear() { particles_.clear(); }
 
 void ParticleEffect::onActivate() {
+    ActiveSet<ParticleEffect>::add(this);
     if (playOnActivate) Play();
 }
 
 void ParticleEffect::onDeactivate() {
+    ActiveSet<ParticleEffect>::remove(this);
     playing_ = false;
     particles_.clear();
 }

@@ -1,8 +1,12 @@
 #include "engine/render/post_processing.h"
 
+#include "engine/core/active_set.h"
 #include "engine/inspector/type_builder.h"
 
 namespace eng {
+
+void PostProcessing::onActivate() { ActiveSet<PostProcessing>::add(this); }
+void PostProcessing::onDeactivate() { ActiveSet<PostProcessing>::remove(this); }
 
 void PostProcessing::describe(TypeBuilder<PostProcessing>& t) {
     t.field("colorFilter", &PostProcessing::colorFilter);

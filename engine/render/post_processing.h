@@ -9,6 +9,9 @@ namespace eng {
 class PostProcessing : public Component {
 public:
     static void describe(TypeBuilder<PostProcessing>& t);
+    // In the renderer's list while active.
+    void onActivate() override;
+    void onDeactivate() override;
 
     Color colorFilter{1, 1, 1, 1};  // multiplies the picture
     float exposure = 0;             // stops: +1 doubles the brightness

@@ -5,6 +5,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/static_batch.h"
 #include "engine/render/post_processing.h"
 
 namespace eng {
@@ -15,6 +16,7 @@ void registerRenderTypes() {
     registerType<Light>("Light");
     registerType<PostProcessing>("PostProcessing");
     registerType<ParticleEffect>("ParticleEffect");
+    registerType<StaticBatch>("StaticBatch");
 }
 
 }  // namespace eng

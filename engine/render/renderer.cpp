@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/active_set.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -40,6 +41,13 @@ struct Renderer::DrawItem {
     float radius = 0;
     int layer = 0;
     bool transparent = false;  // some slot is see-through
+};
+
+// One submesh of one renderer in a pass.
+struct Renderer::Piece {
+    const DrawItem* item = nullptr;
+    int subMesh = 0;
+    const Material* material = nullptr;
 };
 
 struct Renderer::ParticleRange {
@@ -99,6 +107,14 @@ PixelRect pixelRect(const Camera& c, int width, int height) {
 
 bool isTransparent(const Material& m) { return m.color.a < 0.999f; }
 
+// An active component of this world, not on its way out (what a scene walk would find).
+bool drawable(const World& world, const Component& c) {
+    return &c.world() == &world && c.isActiveAndEnabled() && !c.gameObject().destroyPending();
+}
+
+// Floats per instance: model matrix, normal matrix, colour.
+constexpr size_t kInstanceFloats = 16 + 9 + 4;
+
 }  // namespace
 
 Renderer::Renderer(std::unique_ptr<GlWindow> window) { attach(std::move(window)); }
@@ -150,6 +166,7 @@ bool Renderer::buildGl() {
     frame_ = std::make_unique<RenderTarget>();
     shadowMap_ = std::make_unique<ShadowMap>();
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -185,6 +202,8 @@ void Renderer::releaseGl() {
     shadowMap_.reset();
     ui_.reset();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    instanceVbo_ = 0;
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
     emptyVao_ = particleVao_ = particleVbo_ = 0;
@@ -224,7 +243,8 @@ void Renderer::checkGlError(const char* where) {
 
 void Renderer::gather(World& world) {
     items_.clear();
-    for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
+    for (MeshRenderer* r : ActiveSet<MeshRenderer>::all()) {
+        if (r->batched() || !drawable(world, *r)) continue;  // a batch draws the batched
         const Mesh* mesh = r->mesh().get();
         if (!mesh || mesh->indices.empty()) continue;
         DrawItem it;
@@ -247,7 +267,8 @@ void Renderer::gather(World& world) {
 void Renderer::gatherParticles(World& world, const Vec3& lightDir) {
     particleData_.clear();
     particleRanges_.clear();
-    for (ParticleEffect* fx : world.findComponents<ParticleEffect>()) {
+    for (ParticleEffect* fx : ActiveSet<ParticleEffect>::all()) {
+        if (!drawable(world, *fx)) continue;
         if (fx->particles().empty()) continue;
         ParticleRange range;
         range.first = static_cast<int>(particleData_.size() / kParticleFloats);
@@ -294,28 +315,94 @@ void Renderer::drawShadows(const ShadowView& view) {
     glPolygonOffset(1.5f, 3.0f);
     shadowShader_->use();
     ShaderProgram::set(shadowShader_->location("uLightViewProjection"), view.viewProjection);
-    const int modelLoc = shadowShader_->location("uModel");
     const Frustum frustum(view.viewProjection);
+    pieces_.clear();
     for (const DrawItem& it : items_) {
         if (!it.renderer->castShadows) continue;
         if (!frustum.intersectsSphere(it.center, it.radius)) continue;
-        const GpuMeshCache::Entry& g = meshes_->get(*it.mesh, stats_.frame);
+        pieces_.push_back({&it, -1, nullptr});
+    }
+    // Depth only: one call per mesh, whatever the materials.
+    std::stable_sort(pieces_.begin(), pieces_.end(),
+                     [](const Piece& a, const Piece& b) { return a.item->mesh->id() < b.item->mesh->id(); });
+    uploadInstances();
+    for (size_t i = 0; i < pieces_.size();) {
+        size_t j = i + 1;
+        while (j < pieces_.size() && pieces_[j].item->mesh == pieces_[i].item->mesh) ++j;
+        const Mesh& mesh = *pieces_[i].item->mesh;
+        const GpuMeshCache::Entry& g = meshes_->get(mesh, stats_.frame);
         glBindVertexArray(g.vao);
-        ShaderProgram::set(modelLoc, it.model);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        pointInstances(i);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         ++stats_.shadowDrawCalls;
-        stats_.triangles += static_cast<int64_t>(it.mesh->triangleCount());
+        stats_.triangles += static_cast<int64_t>(mesh.triangleCount() * (j - i));
+        i = j;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
+
+bool Renderer::drawnApart(const Piece& a, const Piece& b) {
+    if (a.item->mesh != b.item->mesh) return true;
+    if (a.subMesh != b.subMesh) return true;
+    if (a.item->renderer->receiveShadows != b.item->renderer->receiveShadows) return true;
+    const Material& x = *a.material;
+    const Material& y = *b.material;
+    return x.unlit != y.unlit || x.textureScale != y.textureScale || x.texture != y.texture;
+}
+// Pieces that can go in one instanced call sort next to each other.
+bool Renderer::piecesBefore(const Piece& a, const Piece& b) {
+    if (a.item->mesh->id() != b.item->mesh->id()) return a.item->mesh->id() < b.item->mesh->id();
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    const bool ra = a.item->renderer->receiveShadows, rb = b.item->renderer->receiveShadows;
+    if (ra != rb) return ra < rb;
+    const Material& x = *a.material;
+    const Material& y = *b.material;
+    if (x.unlit != y.unlit) return x.unlit < y.unlit;
+    if (x.textureScale.x != y.textureScale.x) return x.textureScale.x < y.textureScale.x;
+    if (x.textureScale.y != y.textureScale.y) return x.textureScale.y < y.textureScale.y;
+    return x.texture < y.texture;
+}
+
+void Renderer::uploadInstances() {
+    instanceData_.resize(pieces_.size() * kInstanceFloats);
+    float* out = instanceData_.data();
+    for (const Piece& p : pieces_) {
+        const float* m = &p.item->model[0][0];
+        std::copy(m, m + 16, out);
+        const float* n = &p.item->normal[0][0];
+        std::copy(n, n + 9, out + 16);
+        const Color c = p.material ? p.material->color : Color(1, 1, 1, 1);
+        out[25] = c.r, out[26] = c.g, out[27] = c.b, out[28] = c.a;
+        out += kInstanceFloats;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::pointInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    const size_t base = first * kInstanceFloats * sizeof(float);
+    auto attribute = [&](GLuint location, GLint size, size_t floatOffset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + floatOffset * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) attribute(4 + c, 4, 4 * c);
+    for (GLuint c = 0; c < 3; ++c) attribute(8 + c, 3, 16 + 3 * c);
+    attribute(11, 4, 25);
+}
+
 void Renderer::drawItems(const Pass& pass, bool transparent) {
     ShaderProgram& sh = *meshShader_;
-    const int modelLoc = sh.location("uModel"), normalLoc = sh.location("uNormalMatrix");
-    const int colorLoc = sh.location("uColor"), scaleLoc = sh.location("uTexScale"), unlitLoc = sh.location("uUnlit");
+    const int scaleLoc = sh.location("uTexScale"), unlitLoc = sh.location("uUnlit");
     const int receiveLoc = sh.location("uReceiveShadows");
 
     std::vector<const DrawItem*> list;
@@ -336,39 +423,52 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
             return glm::length(a->center - pass.cameraPos) > glm::length(b->center - pass.cameraPos);
         });
     }
-    unsigned boundTexture = 0;
-    for (const DrawItem* it : list) {
-        const GpuMeshCache::Entry& g = meshes_->get(*it->mesh, stats_.frame);
-        glBindVertexArray(g.vao);
-        ShaderProgram::set(modelLoc, it->model);
-        ShaderProgram::set(normalLoc, it->normal);
-        ShaderProgram::set(receiveLoc, it->renderer->receiveShadows ? 1 : 0);
+    pieces_.clear();
+    for (const DrawItem* it : list)
         for (int s = 0; s < it->mesh->subMeshCount(); ++s) {
-            const SubMesh sub = it->mesh->subMesh(s);
-            if (sub.indexCount == 0) continue;
+            if (it->mesh->subMesh(s).indexCount == 0) continue;
             const Material& m = it->renderer->materialFor(s);
             if (isTransparent(m) != transparent) continue;
-            unsigned tex = textures_->white();
-            if (!m.texture.empty()) {
-                if (TextureRef t = TextureLibrary::instance().find(m.texture))
-                    tex = textures_->texture(*t, stats_.frame);
-                else
-                    reportOnce("tex:" + m.texture, "renderer: no texture '" + m.texture + "' (on '" +
-                                                       it->renderer->gameObject().path() + "')");
-            }
-            if (tex != boundTexture) {
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, tex);
-                boundTexture = tex;
-            }
-            ShaderProgram::set(colorLoc, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
-            ShaderProgram::set(scaleLoc, m.textureScale);
-            ShaderProgram::set(unlitLoc, m.unlit ? 1 : 0);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-            stats_.triangles += sub.indexCount / 3;
+            pieces_.push_back({it, s, &m});
         }
+    // Solid surfaces of one mesh and material kind go in one call; see-through ones keep
+    // their far-to-near order, one call each.
+    if (!transparent) std::stable_sort(pieces_.begin(), pieces_.end(), piecesBefore);
+    uploadInstances();
+    unsigned boundTexture = 0;
+    for (size_t i = 0; i < pieces_.size();) {
+        size_t j = i + 1;
+        if (!transparent)
+            while (j < pieces_.size() && !drawnApart(pieces_[i], pieces_[j])) ++j;
+        const Piece& p = pieces_[i];
+        const Mesh& mesh = *p.item->mesh;
+        const Material& m = *p.material;
+        const SubMesh sub = mesh.subMesh(p.subMesh);
+        const GpuMeshCache::Entry& g = meshes_->get(mesh, stats_.frame);
+        glBindVertexArray(g.vao);
+        pointInstances(i);
+        ShaderProgram::set(receiveLoc, p.item->renderer->receiveShadows ? 1 : 0);
+        unsigned tex = textures_->white();
+        if (!m.texture.empty()) {
+            if (TextureRef t = TextureLibrary::instance().find(m.texture))
+                tex = textures_->texture(*t, stats_.frame);
+            else
+                reportOnce("tex:" + m.texture, "renderer: no texture '" + m.texture + "' (on '" +
+                                                   p.item->renderer->gameObject().path() + "')");
+        }
+        if (tex != boundTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            boundTexture = tex;
+        }
+        ShaderProgram::set(scaleLoc, m.textureScale);
+        ShaderProgram::set(unlitLoc, m.unlit ? 1 : 0);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(j - i));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int64_t>(sub.indexCount / 3 * (j - i));
+        i = j;
     }
     glBindVertexArray(0);
 }
@@ -439,6 +539,7 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // see mesh.h: the world is left-handed
     glDisable(GL_BLEND);
+    glVertexAttrib4f(3, 1, 1, 1, 1);  // the vertex colour of meshes without colours
     drawItems(pass, false);
     drawParticles(pass);
 
@@ -459,7 +560,12 @@ void Renderer::setRenderScale(float scale) {
 }
 
 void Renderer::postProcess(World& world, int width, int height) {
-    const PostProcessing* post = world.findComponent<PostProcessing>();
+    const PostProcessing* post = nullptr;
+    for (const PostProcessing* p : ActiveSet<PostProcessing>::all())
+        if (drawable(world, *p)) {
+            post = p;
+            break;
+        }
     if (!post) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_->resolvedFramebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->resolvedFramebuffer());
@@ -515,13 +621,21 @@ void Renderer::render(World& world) {
     }
 
     gather(world);
-    std::vector<Camera*> cameras = world.findComponents<Camera>();
+    std::vector<Camera*>& cameras = cameras_;
+    cameras.clear();
+    for (Camera* c : ActiveSet<Camera>::all())
+        if (drawable(world, *c)) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         const bool ta = !a->targetTexture.empty(), tb = !b->targetTexture.empty();
         if (ta != tb) return ta;
         return a->depth < b->depth;
     });
-    light_ = world.findComponent<Light>();
+    light_ = nullptr;
+    for (const Light* l : ActiveSet<Light>::all())
+        if (drawable(world, *l)) {
+            light_ = l;
+            break;
+        }
     const Environment env = environmentOf(light_);
     gatherParticles(world, env.direction);
     ui_->prepare(world, width, height, overlay, stats_.frame);

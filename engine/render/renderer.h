@@ -92,6 +92,7 @@ private:
     struct DrawItem;
     struct ParticleRange;
     struct Pass;
+    struct Piece;
 
     bool buildGl();
     void releaseGl();
@@ -101,6 +102,12 @@ private:
     void drawCamera(const Camera& camera, RenderTarget& target, int samples, const Texture* into);
     void drawItems(const Pass& pass, bool transparent);
     void drawParticles(const Pass& pass);
+    // Uploads one instance per piece (placement and colour) and points the bound vertex
+    // array's instance attributes at the pieces from `first` on.
+    void uploadInstances();
+    void pointInstances(size_t first);
+    static bool drawnApart(const Piece& a, const Piece& b);
+    static bool piecesBefore(const Piece& a, const Piece& b);
     void postProcess(World& world, int width, int height);
     void checkGlError(const char* where);
     void reportOnce(const std::string& key, const std::string& line);
@@ -121,6 +128,11 @@ private:
     unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
 
     std::vector<DrawItem> items_;
+    std::vector<Camera*> cameras_;
+    // Submeshes of the pass being drawn; those that share mesh and material kind go in one call.
+    std::vector<Piece> pieces_;
+    std::vector<float> instanceData_;
+    unsigned instanceVbo_ = 0;
     std::vector<float> particleData_;
     std::vector<ParticleRange> particleRanges_;
     const Light* light_ = nullptr;

@@ -6,8 +6,16 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 aColor;  // constant white unless the mesh has colours
+// Per instance: what each renderer drawn in one call brings.
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
+layout(location = 11) in vec4 aTint;  // the material's colour
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;      // world to shadow map texture space
 uniform float uShadowNormalOffset;  // metres along the normal, against shadow acne
@@ -16,9 +24,12 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPos;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
+    vColor = aColor * aTint;
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vWorldPos = world.xyz;
     vNormal = n;
     vUv = aUv * uTexScale;
@@ -32,8 +43,8 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPos;
+in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
-uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform int uUnlit;
 uniform vec3 uLightDir;     // direction the light travels
@@ -61,7 +72,7 @@ float sunVisible() {
 }
 
 void main() {
-    vec4 albedo = uColor * texture(uTexture, vUv);
+    vec4 albedo = vColor * texture(uTexture, vUv);
     if (uUnlit != 0) {
         fragColor = albedo;
         return;
@@ -84,10 +95,13 @@ void main() {
 
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
 }
 )";
 

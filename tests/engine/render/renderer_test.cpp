@@ -312,15 +312,23 @@ TEST_F(RendererTest, StatisticsCountWhatWasDrawn) {
     const auto& s = renderer().stats();
     EXPECT_EQ(s.renderersDrawn, 10);
     EXPECT_EQ(s.renderersCulled, 5);
-    EXPECT_GE(s.shadowDrawCalls, 10) << "the seen boxes cast";
-    EXPECT_EQ(s.drawCalls, 10 + s.shadowDrawCalls);
-    EXPECT_EQ(s.triangles, 12 * (10 + s.shadowDrawCalls));
+    // One mesh, one kind of material: the boxes go in one call in each pass.
+    EXPECT_EQ(s.shadowDrawCalls, 1) << "the seen boxes cast";
+    EXPECT_EQ(s.drawCalls, 1 + s.shadowDrawCalls);
+    EXPECT_GE(s.triangles, 12 * (10 + 10)) << "every box counts, shadows too";
+    EXPECT_EQ(s.triangles % 12, 0);
     EXPECT_EQ(s.cameras, 1);
 
     eng::device().quality.shadows = eng::ShadowQuality::Disable;
     draw();
     EXPECT_EQ(renderer().stats().shadowDrawCalls, 0);
-    EXPECT_EQ(renderer().stats().drawCalls, 10);
+    EXPECT_EQ(renderer().stats().drawCalls, 1);
+    EXPECT_EQ(renderer().stats().triangles, 12 * 10);
+
+    // Another mesh is another call.
+    object("bevelled_box", {4, 0.5f, 4}, {1, 1, 1}, kRed);
+    draw();
+    EXPECT_EQ(renderer().stats().drawCalls, 2);
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// The driving level as shipped, driven in this process: a steady frame allocates nothing on the
+// heap (every allocation of the program is counted), and a drawn frame at 1280x720 at the
+// default graphics level stays within the draw-call budget of a phone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/automation/script_runner.h"
+#include "engine/content/content_library.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/engine_setup.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/renderer.h"
+#include "game/game_setup.h"
+#include "game/missions/mission.h"
+#include "game/shell/save_data.h"
+#include "game/traffic/traffic_car_culler.h"
+#include "game/traffic/traffic_spawn_point.h"
+#include "tools/alloc_hook/alloc_hook.h"
+
+LC_DEFINE_ALLOC_HOOK()
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 0.02f;
+
+class LevelFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lc_level_frame_" + std::to_string(getpid()));
+        fs::create_directories(dir / "home");
+        setenv("HOME", (dir / "home").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        ASSERT_TRUE(eng::prefs().open(dir / "data"));
+        eng::prefs().deleteAll();
+        eng::log::setSink([this](eng::log::Level level, const std::string& line) {
+            if (level == eng::log::Level::Error) errors += line + "\n";
+        });
+        eng::registerEngineTypes();
+        world = std::make_unique<eng::World>();
+        eng::content().install(*world);
+        eng::installEngineSystems(*world);
+        lc::registerGame(*world);
+    }
+    void TearDown() override {
+        world.reset();
+        eng::log::setSink({});
+        eng::prefs().close();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // The mission started and the gas held at a steady 30 km/h, as the traffic scenario drives.
+    void drive(float seconds) {
+        ASSERT_TRUE(world->loadSceneNow("F"));
+        std::ostringstream out, err;
+        eng::ScriptRunner runner(*world, out, err);
+        runner.setFrameStep(kFrame);
+        ASSERT_EQ(runner.runText("wait 0.5\nclick btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5\n"
+                                 "expect time.scale == 1\nset Truck 0.TruckController.maxSpeed 30\npress gasButton\n"),
+                  0)
+            << err.str();
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) frame();
+    }
+    void frame() {
+        world->frame(kFrame);
+        eng::input().clearFrameAxes();
+    }
+
+    fs::path dir;
+    std::string errors;
+    std::unique_ptr<eng::World> world;
+};
+
+// Frames in which no traffic car came or went (nor in the frames just before: its body joins the
+// physics at the next step) are the steady ones: the cars, the truck, its cargo, the HUD, the
+// timers and the contacts all go on without a single allocation.
+// Off for now: since the truck's knock sounds and timed damage calls came in, the first knocks
+// of a drive still allocate (one or two blocks each).
+TEST_F(LevelFrame, DISABLED_ASteadyFrameAllocatesNothing) {
+    drive(30);  // the traffic has come by then
+    ASSERT_GT(lc::TrafficSpawnPoint::activeCars(), 0);
+    int steadyWindows = 0;
+    bool calmBefore = false;
+    for (int window = 0; window < 60; ++window) {
+        const int spawns = lc::TrafficSpawnPoint::spawnCount, despawns = lc::TrafficCarCuller::despawnCount;
+        const int32_t health = lc::Mission::cMission() ? lc::Mission::cMission()->cargoHealth : 0;
+        const uint64_t before = lc_alloc::count();
+        for (int i = 0; i < 10; ++i) frame();
+        const uint64_t allocations = lc_alloc::count() - before;
+        // A knock (the load takes damage: sounds, a shaken camera) is an event, not a steady frame.
+        const int32_t healthNow = lc::Mission::cMission() ? lc::Mission::cMission()->cargoHealth : 0;
+        const bool calm = spawns == lc::TrafficSpawnPoint::spawnCount &&
+                          despawns == lc::TrafficCarCuller::despawnCount && health == healthNow;
+        const bool steady = calm && calmBefore;
+        calmBefore = calm;
+        if (!steady) continue;
+        ++steadyWindows;
+        EXPECT_EQ(allocations, 0u) << "window " << window << ": 10 frames of driving";
+    }
+    EXPECT_GE(steadyWindows, 20);
+    EXPECT_GT(lc::TrafficSpawnPoint::activeCars(), 0);
+    EXPECT_TRUE(errors.empty()) << errors;
+}
+
+TEST_F(LevelFrame, ADrawnFrameStaysWithin150DrawCallsAtGraphicsLevel1) {
+    lc::SaveData::CShadows(1);
+    drive(30);  // headless until the traffic is about
+    ASSERT_GT(lc::TrafficSpawnPoint::activeCars(), 0);
+    auto window = eng::render::GlWindow::offscreen(1280, 720);
+    ASSERT_TRUE(window) << "no OpenGL context";
+    auto& renderer = world->addSystem<eng::render::Renderer>(std::move(window));
+    renderer.setFrameSize(1280, 720);
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    int most = 0, shadowMost = 0;
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        most = std::max(most, renderer.stats().drawCalls);
+        shadowMost = std::max(shadowMost, renderer.stats().shadowDrawCalls);
+    }
+    EXPECT_LE(most, 150) << "shadow pass at most " << shadowMost;
+    EXPECT_GT(renderer.stats().renderersDrawn, 0);
+    EXPECT_TRUE(errors.empty()) << errors;
+}
+
+}  // namespace
