@@ -77,9 +77,11 @@ TEST_F(StaticBatchTest, WhatMovesIsLargeOrCameLaterDrawsOnItsOwn) {
     later->gameObject().setParent(root);
     draw();
     EXPECT_FALSE(later->batched()) << "made after the start";
-    for (eng::GameObject* o : root->children())
-        if (auto* r = o->getComponent<eng::MeshRenderer>(); r && !r->drawsBatch() && r != ground && r != later)
+    for (eng::GameObject* o : root->children()) {
+        if (auto* r = o->getComponent<eng::MeshRenderer>(); r && !r->drawsBatch() && r != ground && r != later) {
             EXPECT_TRUE(r->batched()) << o->name();
+        }
+    }
 }
 
 }  // namespace
