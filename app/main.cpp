@@ -18,6 +18,7 @@
 #include "engine/input/device.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/device_clock.h"
 #include "engine/services/mobile_services.h"
 #include "game/base/scene_names.h"
 #include "game/game_setup.h"
@@ -190,6 +191,8 @@ int runGame(const AppOptions& o) {
 #endif
     eng::services().setReady(eng::AdNetwork::Primary, o.adReady[0]);
     eng::services().setReady(eng::AdNetwork::Secondary, o.adReady[1]);
+    // A headless run repeats exactly whatever day it runs on; scenarios move it with `device date`.
+    if (o.headless || o.benchmark) eng::deviceClock().setToday(eng::DeviceClock::dayFromCivil(2026, 1, 1));
 
 #ifdef __EMSCRIPTEN__
     // In the browser the frame callback runs the game after main has returned: the world stays.

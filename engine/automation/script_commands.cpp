@@ -16,6 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/screenshot.h"
 #include "engine/services/app_lifecycle.h"
+#include "engine/services/device_clock.h"
 #include "engine/services/mobile_services.h"
 #include "engine/ui/event_system.h"
 
@@ -106,7 +107,7 @@ void prefsCommand(ScriptRunner&, const Line& l) {
 }
 
 void deviceCommand(ScriptRunner&, const Line& l) {
-    const char* usage = "device language NAME | device platform NAME | device tilt X Y Z";
+    const char* usage = "device language NAME | device platform NAME | device tilt X Y Z | device date YYYY-MM-DD";
     if (l.words.empty()) throw ScriptError(std::string("usage: ") + usage);
     const std::string& sub = l.words[0].text;
     if (sub == "language") {
@@ -127,6 +128,11 @@ void deviceCommand(ScriptRunner&, const Line& l) {
         device().acceleration = Vec3{numberIn(l.words[1].text, "X", -kMaxG, kMaxG),
                                      numberIn(l.words[2].text, "Y", -kMaxG, kMaxG),
                                      numberIn(l.words[3].text, "Z", -kMaxG, kMaxG)};
+    } else if (sub == "date") {
+        needWords(l, 2, 2, usage);
+        const auto day = DeviceClock::parseDate(l.words[1].text);
+        if (!day) throw ScriptError("not a date: '" + l.words[1].text + "' (YYYY-MM-DD, e.g. 2026-03-14)");
+        deviceClock().setToday(*day);
     } else {
         throw ScriptError(std::string("usage: ") + usage);
     }

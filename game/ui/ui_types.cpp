@@ -3,7 +3,11 @@
 #include "engine/inspector/type_builder.h"
 #include "game/ui/anim.h"
 #include "game/ui/car_ui.h"
+#include "game/ui/demo_cube.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/rotateobject.h"
+#include "game/ui/spinner.h"
+#include "game/ui/turntable_spin.h"
 
 namespace lc {
 
@@ -11,6 +15,10 @@ void registerUiTypes() {
     eng::registerType<Anim>("Anim");
     eng::registerType<CarUI>("CarUI");
     eng::registerType<GuiManager>("GuiManager");
+    eng::registerType<Spinner>("Spinner");
+    eng::registerType<TurntableSpin>("TurntableSpin");
+    eng::registerType<Rotateobject>("Rotateobject");
+    eng::registerType<DemoCube>("DemoCube");
 }
 
 }  // namespace lc

@@ -4,6 +4,7 @@
 #include "engine/input/device.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/device_clock.h"
 #include "engine/services/mobile_services.h"
 #include "script_test_fixture.h"
 
@@ -173,6 +174,7 @@ TEST_F(RunnerTest, DeviceKeysPrefsAndAdsReachTheirServices) {
     EXPECT_EQ(run("device language Russian\n"
                   "device platform Android\n"
                   "device tilt 0.5 0 -1\n"
+                  "device date 2024-02-29\n"
                   "key Space down\n"
                   "prefs clear\n"
                   "prefs set Coins 120\n"
@@ -189,6 +191,12 @@ TEST_F(RunnerTest, DeviceKeysPrefsAndAdsReachTheirServices) {
     EXPECT_EQ(device().systemLanguage, "Russian");
     EXPECT_EQ(device().platform, "Android");
     EXPECT_FLOAT_EQ(device().acceleration.x, 0.5f);
+    EXPECT_EQ(DeviceClock::formatDate(deviceClock().today()), "2024-02-29");
+    for (const char* bad : {"device date 2025-02-29\n", "device date 2026-3-14\n", "device date tomorrow\n",
+                            "device date\n"})
+        EXPECT_EQ(run(bad), 2) << bad;
+    EXPECT_EQ(DeviceClock::formatDate(deviceClock().today()), "2024-02-29") << "a bad date changes nothing";
+    deviceClock().reset();
     EXPECT_TRUE(input().key("Space"));
     EXPECT_EQ(prefs().find("Gems"), 4);
     EXPECT_FALSE(services().isRewardedReady(AdNetwork::Secondary));
