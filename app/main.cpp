@@ -128,10 +128,10 @@ bool startScene(eng::World& world, const AppOptions& o, bool bootByDefault) {
             return false;
         }
         world.loadSceneNow(o.scene);
-    } else if (bootByDefault && world.hasScene("boot")) {
-        world.loadSceneNow("boot");
+    } else if (bootByDefault && world.hasScene(lc::scenes::kBoot)) {
+        world.loadSceneNow(lc::scenes::kBoot);
     } else if (bootByDefault && world.hasScene(lc::scenes::kLevel)) {
-        // Until the menus exist the game opens straight into the driving level.
+        // A content folder without the menus opens straight into the driving level.
         world.loadSceneNow(lc::scenes::kLevel);
     }
     return true;

@@ -16,6 +16,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/services/ad_screen.h"
 #include "engine/services/app_lifecycle.h"
+#include "engine/services/mobile_services.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct WindowedLoop {
         world.frame(static_cast<float>(static_cast<double>(now - last) / freq));
         last = now;
         eng::input().clearFrameAxes();  // drag axes are per frame
+        if (eng::appLifecycle().quitRequested()) running = false;
     }
 
     eng::World& world;
@@ -77,6 +79,10 @@ int runWindowed(eng::World& world, const AppOptions& options) {
     if (audio)
         if (auto mixer = eng::MixerBackend::open()) audio->setBackend(std::move(mixer));
     if (!world.system<eng::AdScreen>()) world.addSystem<eng::AdScreen>(world);
+    // A desktop has no share sheet: the shared link goes to the clipboard.
+    eng::services().onShare = [](const std::string& link, const std::string&) {
+        if (SDL_SetClipboardText(link.c_str()) != 0) eng::log::warn("share: no clipboard (", SDL_GetError(), ")");
+    };
 
 #ifdef __EMSCRIPTEN__
     // The browser calls the loop once per display frame after main has returned; the page never

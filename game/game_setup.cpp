@@ -17,6 +17,7 @@ void registerGame(eng::World& world) {
     registerUiTypes();
     registerMapTypes();
     registerTrafficTypes();
+    registerMenuTypes();
     StateHash::registerAutomation();
     if (!world.system<AutopilotSystem>()) world.addSystem<AutopilotSystem>();
     if (!world.system<ReplaySystem>()) world.addSystem<ReplaySystem>(world);

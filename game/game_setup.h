@@ -12,6 +12,7 @@ void registerGame(eng::World& world);
 // Per folder; each registers its own types (idempotent).
 #include "game/base/base_types.h"
 #include "game/cameras/cameras_types.h"
+#include "game/menus/menus_types.h"
 #include "game/missions/missions_types.h"
 #include "game/shell/shell_types.h"
 #include "game/traffic/traffic_types.h"

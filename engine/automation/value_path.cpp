@@ -10,6 +10,7 @@
 #include "engine/core/type_info.h"
 #include "engine/inspector/field_codec.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/app_lifecycle.h"
 #include "engine/services/mobile_services.h"
 
 namespace eng {
@@ -128,8 +129,9 @@ ValuePath ValuePath::resolve(World& world, const std::string& text) {
         out.name_ = tail;
         return out;
     }
-    if (head == "ads" &&
-        (tail == "shown" || tail == "requests" || tail == "requests.primary" || tail == "requests.secondary")) {
+    if ((head == "ads" &&
+         (tail == "shown" || tail == "requests" || tail == "requests.primary" || tail == "requests.secondary")) ||
+        (head == "share" && (tail == "link" || tail == "subject")) || (head == "app" && tail == "quit")) {
         out.kind_ = Kind::Ads;
         out.name_ = tail;
         return out;
@@ -214,6 +216,9 @@ Json ValuePath::get() const {
                 if (auto n = s.adOnScreen()) return adNetworkName(*n);
                 return nullptr;
             }
+            if (name_ == "link") return s.lastSharedLink();
+            if (name_ == "subject") return s.lastSharedSubject();
+            if (name_ == "quit") return appLifecycle().quitRequested();
             if (name_ == "requests.primary") return s.requests(AdNetwork::Primary);
             if (name_ == "requests.secondary") return s.requests(AdNetwork::Secondary);
             return Json{{"primary", s.requests(AdNetwork::Primary)}, {"secondary", s.requests(AdNetwork::Secondary)}};

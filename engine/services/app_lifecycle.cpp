@@ -79,6 +79,7 @@ void AppLifecycle::installSdlEventFilter() { SDL_SetEventFilter(&AppLifecycle::s
 void AppLifecycle::reset() {
     listeners_.clear();
     background_ = false;
+    quitRequested_ = false;
 }
 
 AppLifecycle& appLifecycle() {

@@ -29,13 +29,17 @@ public:
     void enterForeground();
     bool inBackground() const { return background_; }
 
+    // The game asks to end (a quit button, Esc on the main menu); the window's loop ends on it.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // Makes SDL hand lifecycle events to this object as they happen. Call after SDL_Init.
     static void installSdlEventFilter();
     // The filter itself: takes the lifecycle events (returns 0, dropping them from the queue)
     // and lets every other event through (1).
     static int sdlEventFilter(void* userdata, SDL_Event* event);
 
-    // Foreground, no subscribers; for tests.
+    // Foreground, no subscribers, no quit asked; for tests.
     void reset();
 
 private:
@@ -52,6 +56,7 @@ private:
     std::vector<Listener> listeners_;
     int nextId_ = 1;
     bool background_ = false;
+    bool quitRequested_ = false;
 };
 
 AppLifecycle& appLifecycle();

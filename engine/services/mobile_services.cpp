@@ -49,6 +49,7 @@ void MobileServices::share(const std::string& link, const std::string& subject) 
     lastLink_ = link;
     lastSubject_ = subject;
     log::info("services: share '", subject, "' ", link);
+    if (onShare) onShare(link, subject);
 }
 
 void MobileServices::setReady(AdNetwork network, bool ready) { ready_[static_cast<int>(network)] = ready; }

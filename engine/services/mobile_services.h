@@ -27,7 +27,10 @@ public:
     int subscribeRewardedCompleted(CompletedFn fn);
     void unsubscribeRewardedCompleted(int id);
 
+    // Remembers the link and subject (the automation reads them) and hands them to onShare: the
+    // window puts the link on the clipboard, as a desktop has no share sheet.
     void share(const std::string& link, const std::string& subject);
+    std::function<void(const std::string& link, const std::string& subject)> onShare;
     const std::string& lastSharedLink() const { return lastLink_; }
     const std::string& lastSharedSubject() const { return lastSubject_; }
 

@@ -83,7 +83,13 @@ int32_t GameLocalization::languageFor(const std::string& systemLanguage) {
 }
 
 int32_t GameLocalization::LoadCGL() {
-    if (eng::prefs().hasKey(kSavedKey)) return eng::prefs().getInt(kSavedKey, 0);
+    if (eng::prefs().hasKey(kSavedKey)) {
+        const int32_t saved = eng::prefs().getInt(kSavedKey, 0);
+        if (saved >= 0 && saved < kLanguages) return saved;
+        // An edited store or another version: every text would read empty in a language that
+        // does not exist.
+        eng::log::warn("localization: saved language ", saved, " does not exist; using the system's");
+    }
     const int32_t derived = languageFor(eng::device().systemLanguage);
     SavedCGL(derived);
     return derived;

@@ -31,6 +31,8 @@ public:
 
     // Name of the data resource that holds the table.
     static constexpr const char* kResource = "MyGameLocalization";
+    // Languages of the table (its columns).
+    static constexpr int32_t kLanguages = 4;
     // Key of the saved language.
     static constexpr const char* kSavedKey = "CGL";
 
@@ -51,7 +53,8 @@ public:
     // Text of row `aa` in the current language: "" for an id outside the table or a language
     // outside 0..3; an empty cell of languages 1..3 falls back to the English text.
     static std::string GetCL(int32_t aa);
-    // The saved language; when none is saved, derives it from the system language and saves it.
+    // The saved language; when none is saved (or the saved one is not 0..3), derives it from the
+    // system language and saves it.
     static int32_t LoadCGL();
     static void SavedCGL(int32_t a);
     // Language for an engine language name: Russian 1, Chinese (any form) 2, anything else 0.

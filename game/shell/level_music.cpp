@@ -33,7 +33,7 @@ void LevelMusic::onStart() {
 float LevelMusic::volumeOf(int32_t i) const {
     const bool inList = i >= 0 && static_cast<size_t>(i) < levelMusicClips.size();
     const float factor = inList ? levelMusicClips[static_cast<size_t>(i)].startVolume : 0.0f;
-    return static_cast<float>(SaveData::CMusic()) * 0.1f * factor;
+    return SaveData::MusicVolume() * factor;
 }
 
 void LevelMusic::StartLevelMusic() {

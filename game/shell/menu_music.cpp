@@ -11,8 +11,7 @@ namespace lc {
 
 namespace {
 
-// Music volume of a saved step 0..10.
-float musicVolume() { return static_cast<float>(SaveData::CMusic()) * 0.1f; }
+float musicVolume() { return SaveData::MusicVolume(); }
 
 }  // namespace
 

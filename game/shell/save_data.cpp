@@ -32,6 +32,7 @@ int32_t SaveData::CDifficulty() { return read("cDifficulty", 1); }
 void SaveData::CDifficulty(int32_t v) { write("cDifficulty", v); }
 int32_t SaveData::CMusic() { return read("cMusic", 10); }
 void SaveData::CMusic(int32_t v) { write("cMusic", v); }
+float SaveData::MusicVolume() { return static_cast<float>(std::clamp<int32_t>(CMusic(), 0, 10)) * 0.1f; }
 int32_t SaveData::Scores() { return read("scores", 0); }
 void SaveData::Scores(int32_t v) { write("scores", v); }
 int32_t SaveData::doneMissions() { return read("doneMissions", 0); }

@@ -34,6 +34,8 @@ public:
     // Music volume step 0..10 ("cMusic", default 10).
     static int32_t CMusic();
     static void CMusic(int32_t v);
+    // The music step as a volume factor 0..1; a saved step outside 0..10 is held to its end.
+    static float MusicVolume();
     // Sum of the star results of all delivered missions ("scores", default 0).
     static int32_t Scores();
     static void Scores(int32_t v);

@@ -2,6 +2,8 @@
 
 #include "engine/inspector/type_builder.h"
 #include "game/shell/ad_manager.h"
+#include "game/shell/app_tracking_transparency_manager.h"
+#include "game/shell/boot_loader.h"
 #include "game/shell/click_sound_player.h"
 #include "game/shell/game_localization.h"
 #include "game/shell/level_music.h"
@@ -17,6 +19,8 @@ void registerShellTypes() {
     eng::registerStaticClass<GameLocalization>("GameLocalization");
     eng::registerStaticClass<SceneLoader>("SceneLoader");
     eng::registerStaticClass<AdManager>("AdManager");
+    eng::registerStaticClass<AppTrackingTransparencyManager>("AppTrackingTransparencyManager");
+    eng::registerType<BootLoader>("BootLoader");
     eng::registerType<LocalizationText>("LocalizationText");
     eng::registerType<ClickSoundPlayer>("ClickSoundPlayer");
     eng::registerType<MenuMusic>("MenuMusic");

@@ -12,7 +12,7 @@ import sys
 
 ENGINE = ["core", "inspector", "prefs", "pool", "content", "physics", "ui", "services", "audio",
           "tween", "vehicle", "input", "render", "automation"]
-GAME = ["base", "shell", "truck", "missions", "cameras", "traffic", "ui"]
+GAME = ["base", "shell", "truck", "missions", "cameras", "traffic", "ui", "menus"]
 
 # Upward includes still to be turned into signals or moved; each is named, so no new one passes.
 PENDING = {
@@ -101,7 +101,9 @@ def self_test():
         ("game/base/scene_context.cpp", "game/shell/save_data.h", True),
         ("game/missions/missions_types.cpp", "game/game_setup.h", True),
         ("game/game_setup.cpp", "game/ui/ui_types.h", False),
-        ("game/menus/main_menu.cpp", "game/ui/ui_panels.h", True),
+        ("game/menus/main_menu.cpp", "game/ui/ui_panels.h", False),
+        ("game/ui/gui_manager.cpp", "game/menus/main_menu.h", True),
+        ("game/newfolder/thing.cpp", "game/ui/ui_panels.h", True),
     ]
     failed = 0
     for source, target, fault in cases:

@@ -4,6 +4,7 @@
 #include "engine/input/device.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/app_lifecycle.h"
 #include "engine/services/device_clock.h"
 #include "engine/services/mobile_services.h"
 #include "script_test_fixture.h"
@@ -210,6 +211,19 @@ TEST_F(RunnerTest, DeviceKeysPrefsAndAdsReachTheirServices) {
               0)
         << err.str();
     EXPECT_EQ(run("ads close\n"), 2) << "closing an ad that is not there is a script error";
+
+    // What the last share handed over, and whether the game asked to end (read-only).
+    appLifecycle().reset();
+    EXPECT_EQ(run("expect share.link == \"\"\nexpect app.quit == false\n"), 0) << err.str();
+    services().share("https://example.test/game", "Loose Cargo");
+    appLifecycle().requestQuit();
+    EXPECT_EQ(run("expect share.link == \"https://example.test/game\"\n"
+                  "expect share.subject == \"Loose Cargo\"\n"
+                  "expect app.quit == true\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(run("set app.quit false\n"), 2);
+    appLifecycle().reset();
 
     input().reset();
     services().reset();

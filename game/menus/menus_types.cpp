@@ -1,0 +1,16 @@
+#include "game/menus/menus_types.h"
+
+#include "engine/inspector/type_builder.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/settings_menu.h"
+#include "game/menus/tips_label.h"
+
+namespace lc {
+
+void registerMenuTypes() {
+    eng::registerType<MainMenu>("MainMenu");
+    eng::registerType<SettingsMenu>("SettingsMenu");
+    eng::registerType<TipsLabel>("TipsLabel");
+}
+
+}  // namespace lc
