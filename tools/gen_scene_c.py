@@ -185,7 +185,7 @@ def menu_objects():
                 {"type": "MenuMusic", "mainMenuAudioClip": "menu music"}]}]
 
 
-# ---- the daily prize calendar (lane R places its screen here) ----
+# ---- the daily prize calendar: its screen is placed here, over the main panel ----
 def daily_calendar():
     return []
 
