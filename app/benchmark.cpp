@@ -16,7 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/renderer.h"
-#include "game/truck/autopilot_run.h"
+#include "game/missions/autopilot_run.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "engine/services/mobile_services.h"
 #include "game/base/scene_names.h"
 #include "game/game_setup.h"
-#include "game/shell/replay_system.h"
+#include "game/missions/replay_system.h"
 #include "game/shell/save_data.h"
 #include "game/truck/autopilot.h"
-#include "game/truck/autopilot_run.h"
+#include "game/missions/autopilot_run.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "game/game_setup.h"
 
 #include "engine/core/world.h"
-#include "game/shell/replay_system.h"
-#include "game/shell/state_hash.h"
-#include "game/truck/autopilot.h"
+#include "game/missions/replay_system.h"
+#include "game/missions/state_hash.h"
+#include "game/missions/autopilot_system.h"
 #include "game/truck/control_settings.h"
 
 namespace lc {

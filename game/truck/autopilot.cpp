@@ -7,13 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input_bindings.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/ui/button.h"
 #include "engine/vehicle/truck_controller.h"
-#include "game/missions/mission.h"
-#include "game/truck/player_car.h"
 #include "game/truck/road_graph.h"
 
 namespace lc {
@@ -107,8 +103,7 @@ bool Autopilot::Plan() {
     progress = 0;
     routeLength = 0;
     state = Idle;
-    Mission* m = Mission::cMission();
-    eng::GameObject* dp = m ? m->destinationPoint.get() : nullptr;
+    eng::GameObject* dp = target.get();
     destination_ = dp;
     if (!dp) return false;
     const RoadGraph& graph = RoadGraph::world();
@@ -245,9 +240,8 @@ float Autopilot::trafficLimit(float& gap, eng::GameObject*& blocker) const {
 void Autopilot::onFrame() {
     const float dt = world().time().gameDelta;
     eng::TruckController* tc = getComponent<eng::TruckController>();
-    Mission* m = Mission::cMission();
     if (!tc || !(dt > 0)) return;
-    if (!m || m->doneMission) {
+    if (!missionRunning) {
         // Delivered or failed (the mission holds the truck still): hands off.
         if (state != Idle) state = Arrived;
         x = 0;
@@ -255,7 +249,7 @@ void Autopilot::onFrame() {
         h = 0;
         return;
     }
-    if (state == Idle || state == Arrived || destination_.get() != m->destinationPoint.get()) {
+    if (state == Idle || state == Arrived || destination_.get() != target.get()) {
         if (!Plan()) {
             x = 0;
             setPedal(-maxBrake, dt, -maxBrake, maxThrottle);
@@ -430,36 +424,6 @@ void Autopilot::turnAround(eng::TruckController& tc, float dt) {
         }
     }
     h = 0;
-}
-
-// ---------------------------------------------------------------- the level's buttons
-
-void AutopilotSystem::onInput(eng::World& world) {
-    if (!Autopilot::engaged) return;
-    if (eng::GameObject* truck = PlayerCar::playerCarGo())
-        if (!truck->getComponent<Autopilot>()) truck->addComponent<Autopilot>();
-    auto* bindings = world.system<eng::InputBindings>();
-    if (!bindings) return;
-    std::vector<std::string> buttons = {"btnMStart", "btnStoreContinue"};
-    if (Autopilot::continueLevels) buttons.insert(buttons.end(), {"btnMDContinue", "btnMFRestart"});
-    eng::GameObject* b = bindings->pick(buttons);
-    if (b != shown_.get()) {
-        shown_ = b;
-        shownFor_ = 0;
-        return;
-    }
-    if (!b) return;
-    shownFor_ += world.time().realDelta;
-    // A player reads a panel before pressing on; after a delivery the stars light up first.
-    const bool end = b->name() == "btnMDContinue" || b->name() == "btnMFRestart";
-    if (shownFor_ < (end ? 3.0f : 0.6f)) return;
-    shownFor_ = 0;
-    if (eng::Button* button = b->getComponent<eng::Button>()) button->click();
-}
-
-void AutopilotSystem::onSceneUnload(eng::World&) {
-    shown_ = nullptr;
-    shownFor_ = 0;
 }
 
 }  // namespace lc

@@ -1,19 +1,18 @@
 #pragma once
-// Drives the player's truck to the current mission's destination like a careful player: it
+// Drives the player's truck to a destination like a careful player: it
 // plans a route on the road network, keeps to the right-hand lane, slows ahead of turns so the
 // load stays on, keeps its distance from traffic in its lane, turns in the road when the route
 // starts behind it, and gives the same three driver values a player's controls give (CarInput
 // takes them instead of the on-screen buttons while it drives). Nothing is moved by hand.
 //
-// It sits on the truck object; AutopilotSystem adds it when `engaged` is set, and also presses
-// the level's start, continue and next-level buttons as a player would.
+// It sits on the truck object; AutopilotSystem (with the missions) adds it when `engaged` is set,
+// tells it each frame where the mission's destination is, and presses the level's buttons.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "engine/core/system.h"
 
 namespace eng {
 class TruckController;
@@ -49,6 +48,11 @@ public:
     float maxBrake = 0.6f;          // planned braking; an emergency brakes fully
     float pedalRate = 1.5f;         // how fast the pedal value may change, per second
 
+    // Given each frame (before the frame's hooks) by whoever runs the drive: the place to
+    // deliver to, and whether a drive is on (false: delivered or failed, hands off).
+    eng::Ref<eng::GameObject> target;
+    bool missionRunning = false;
+
     // What it does now (read-only in the inspector).
     int32_t state = Idle;
     float x = 0, y = 0, h = 0;      // the driver values it gives
@@ -59,7 +63,7 @@ public:
     std::vector<eng::Vec3> route;   // the lane line it follows (world points)
     std::vector<eng::Vec3> centreLine;  // the route's centre line (for the maps)
 
-    // Plans a route to the current mission's destination; false when there is none.
+    // Plans a route to `target`; false when there is none.
     bool Plan();
     eng::GameObject* blocker() const { return blocker_.get(); }
     size_t routeSegment() const { return segment_; }
@@ -97,18 +101,6 @@ private:
     float speedLimitAhead(float speed) const;
     float trafficLimit(float& gap, eng::GameObject*& car) const;
     void setPedal(float wanted, float dt, float lo, float hi);
-};
-
-// Adds an Autopilot to the player's truck while Autopilot::engaged is set, and presses the
-// level's buttons (start, booster continue, next level or retry) as a player would.
-class AutopilotSystem : public eng::System {
-public:
-    void onInput(eng::World& world) override;
-    void onSceneUnload(eng::World& world) override;
-
-private:
-    float shownFor_ = 0;  // real seconds the current button has been there
-    eng::Ref<eng::GameObject> shown_;
 };
 
 }  // namespace lc

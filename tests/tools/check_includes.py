@@ -14,16 +14,6 @@ ENGINE = ["core", "inspector", "prefs", "pool", "content", "physics", "ui", "ser
           "tween", "vehicle", "input", "render", "automation"]
 GAME = ["base", "shell", "truck", "missions", "cameras", "traffic", "ui", "menus"]
 
-# Upward includes still to be turned into signals or moved; each is named, so no new one passes.
-PENDING = {
-    ("game/shell/replay_system.cpp", "game/missions/mission.h"),
-    ("game/shell/replay_system.cpp", "game/truck/autopilot.h"),
-    ("game/shell/replay_system.cpp", "game/truck/car_input.h"),
-    ("game/shell/replay_system.cpp", "game/truck/player_car.h"),
-    ("game/shell/state_hash.cpp", "game/missions/mission.h"),
-    ("game/truck/autopilot.cpp", "game/missions/mission.h"),
-    ("game/truck/autopilot_run.cpp", "game/missions/mission.h"),
-}
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 
@@ -71,7 +61,7 @@ def main(root, out=print):
             text = f.read_text(encoding="utf-8", errors="replace")
             for m in INCLUDE.finditer(text):
                 why = violation(rel, m.group(1))
-                if why and (rel, m.group(1)) not in PENDING:
+                if why:
                     line = text.count("\n", 0, m.start(1)) + 1
                     faults.append(f"{rel}:{line}: includes {m.group(1)}: {why}")
     for f in faults:

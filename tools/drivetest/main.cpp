@@ -1,7 +1,9 @@
 // lc_drivetest: drives the shipped trucks headless and prints the tuning tables.
 //   lc_drivetest cargo    items lost per truck and manoeuvre (every load of the level's list)
 //   lc_drivetest damage   health lost and speed kept in hits into a car and a wall
-//   lc_drivetest budget   time budgets of a few levels against a careful drive along the roads
+//   lc_drivetest budget [LEVEL...]  time budgets of levels (as shown) against a measured careful drive
+//   lc_drivetest drive LEVEL  one autopilot drive of a saved level, traced
+//   lc_drivetest routes   straight and road metres from every mission start to every destination
 //   lc_drivetest          all three
 #include <unistd.h>
 
@@ -16,9 +18,12 @@
 
 #include "engine/core/transform.h"
 #include "engine/prefs/prefs.h"
+#include "game/missions/autopilot_run.h"
 #include "game/missions/mission_manager.h"
 #include "game/shell/save_data.h"
 #include "game/missions/truck_reset.h"
+#include "game/truck/autopilot.h"
+#include "game/truck/road_graph.h"
 #include "tools/drivetest/proving_ground.h"
 
 using namespace lc;
@@ -149,117 +154,72 @@ void damageTable() {
     std::printf("\n");
 }
 
-// Shortest way along the road pieces (objects tagged "Road" shaped as long boxes) between the
-// points of the network nearest to `a` and `b`.
-struct RoadNet {
-    struct Seg {
-        eng::Vec3 p, q;
-    };
-    std::vector<Seg> segs;
-
-    explicit RoadNet(eng::World& world) {
-        for (eng::GameObject* o : world.findAllWithTag("Road")) {
-            const eng::Vec3 s = o->transform().localScale();
-            if (s.x > 30 || s.z < s.x) continue;  // the ground, and pieces that are not a road's length
-            const eng::Vec3 half = o->transform().forward() * (s.z * 0.5f);
-            eng::Vec3 c = o->transform().position();
-            c.y = 0;
-            eng::Vec3 h = half;
-            h.y = 0;
-            segs.push_back({c - h, c + h});
-        }
-    }
-    static eng::Vec3 closest(const Seg& s, const eng::Vec3& x, float& t) {
-        const eng::Vec3 d = s.q - s.p;
-        t = std::clamp(glm::dot(x - s.p, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
-        return s.p + d * t;
-    }
-    float distance(eng::Vec3 a, eng::Vec3 b) const {
-        a.y = b.y = 0;
-        // Nodes: every segment end, plus the two projections; edges: along each segment between
-        // the nodes on it, and between ends that meet (within a road's width).
-        std::vector<eng::Vec3> nodes;
-        for (const Seg& s : segs) {
-            nodes.push_back(s.p);
-            nodes.push_back(s.q);
-        }
-        // Crossings: where two pieces cross, one may turn into the other.
-        for (size_t i = 0; i < segs.size(); ++i)
-            for (size_t j = i + 1; j < segs.size(); ++j) {
-                const eng::Vec3 d1 = segs[i].q - segs[i].p, d2 = segs[j].q - segs[j].p;
-                const float den = d1.x * d2.z - d1.z * d2.x;
-                if (std::fabs(den) < 1e-3f) continue;
-                const eng::Vec3 w = segs[j].p - segs[i].p;
-                const float t = (w.x * d2.z - w.z * d2.x) / den, u = (w.x * d1.z - w.z * d1.x) / den;
-                if (t >= 0 && t <= 1 && u >= 0 && u <= 1) nodes.push_back(segs[i].p + d1 * t);
-            }
-        auto nearest = [&](const eng::Vec3& x, float& off) {
-            float best = 1e9f;
-            eng::Vec3 at{0};
-            for (const Seg& s : segs) {
-                float t;
-                const eng::Vec3 c = closest(s, x, t);
-                if (glm::distance(c, x) < best) best = glm::distance(c, x), at = c;
-            }
-            off = best;
-            return at;
-        };
-        float offA, offB;
-        const size_t ia = nodes.size();
-        nodes.push_back(nearest(a, offA));
-        const size_t ib = nodes.size();
-        nodes.push_back(nearest(b, offB));
-        const size_t n = nodes.size();
-        std::vector<std::vector<std::pair<size_t, float>>> edges(n);
-        for (const Seg& s : segs) {
-            std::vector<std::pair<float, size_t>> on;
-            for (size_t i = 0; i < n; ++i) {
-                float t;
-                if (glm::distance(closest(s, nodes[i], t), nodes[i]) < 6) on.emplace_back(t, i);
-            }
-            std::sort(on.begin(), on.end());
-            for (size_t k = 1; k < on.size(); ++k) {
-                const float d = glm::distance(nodes[on[k - 1].second], nodes[on[k].second]);
-                edges[on[k - 1].second].emplace_back(on[k].second, d);
-                edges[on[k].second].emplace_back(on[k - 1].second, d);
-            }
-        }
-        std::vector<float> best(n, 1e9f);
-        using Item = std::pair<float, size_t>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-        best[ia] = 0;
-        open.emplace(0.0f, ia);
-        while (!open.empty()) {
-            auto [d, i] = open.top();
-            open.pop();
-            if (d > best[i]) continue;
-            for (auto [j, w] : edges[i])
-                if (d + w < best[j]) open.emplace(best[j] = d + w, j);
-        }
-        return best[ib] + offA + offB;
-    }
-};
-
 void budgetTable(std::vector<int> levels) {
-    // Careful driving along the roads: about 40 km/h between corners, slower through them.
-    constexpr float kCarefulMs = 10.0f;  // average m/s of the careful drive (drive-test "careful" peaks below 0.3 g)
-    std::printf("Time budgets: level (as shown), straight m, road m, budget s, careful drive s, spare\n");
+    // The careful time is measured: the autopilot (a careful driver: under 0.3 g, slow through
+    // turns, keeping its distance from the traffic) delivers the level with the traffic on.
+    std::printf("Time budgets: level (as shown), kind, straight m, road m, budget s, careful drive s, spare; "
+                "the drive's items lost and health\n");
     if (levels.empty()) levels = {1, 5, 10, 26, 56};
     for (int shown : levels) {
         ProvingGround g;
-        SaveData::CLevel(shown - 1);
         SaveData::PlayerCCar(0);
-        if (!g.world.loadSceneNow("F")) return;
-        g.world.frame(1.0f / 60);
-        Mission* m = Mission::cMission();
-        if (!m || !m->destinationPoint) continue;
-        const eng::Vec3 a = m->transform().position(), b = m->destinationPoint->transform().position();
-        const float straight = glm::distance(a, b);
-        const float road = RoadNet(g.world).distance(a, b);
-        if (getenv("WHERE")) std::printf("   from %.0f %.0f to %.0f %.0f\n", a.x, a.z, b.x, b.z);
-        const float careful = road / kCarefulMs;
-        std::printf("%5d  %-10s %7.0f %7.0f %6d %7.0f   %4.0f%%\n", shown, missionTypeName(m->missionType), straight, road,
-                    m->startMissionTime, careful, 100 * (m->startMissionTime - careful) / m->startMissionTime);
+        const AutopilotResult r = driveLevel(g.world, shown - 1, kStep, 900, {});
+        Autopilot::engaged = false;
+        const double careful = r.timeUsed;
+        std::printf("%5d  %-10s %7.0f %7.0f %6d %7.1f   %4.0f%%   %s, lost %d/%d, health %d/%d\n", shown,
+                    missionTypeName(static_cast<MissionType>(r.missionType)), r.straightDistance, r.routeLength, r.budget, careful,
+                    100 * (r.budget - careful) / std::max(r.budget, 1), r.delivered ? "delivered" : "NOT delivered",
+                    r.itemsLost, r.itemsStart, r.health, r.healthStart);
+    }
+}
+
+// Every mission start the world offers against the level's destination points, in the order a
+// level sorts them (nearest first): straight and road metres, the road route from the start's
+// heading. What the scene generator's choice and order of mission starts is made from.
+// One autopilot drive of a level (as saved), a line per second: where it is and why so slow.
+void traceDrive(int level) {
+    ProvingGround g;
+    SaveData::PlayerCCar(0);
+    double next = 0;
+    const AutopilotResult r = driveLevel(g.world, level, kStep, 900, [&] {
+        const Autopilot* ap = Autopilot::driver();
+        const eng::TruckController* tc = PlayerCar::vehicleController();
+        if (!ap || !tc || g.world.time().game < next) return;
+        next = g.world.time().game + 1;
+        const eng::Vec3 p = ap->transform().position();
+        std::printf("t %6.1f  state %d  at %4.0f/%4.0f m  speed %5.1f  target %5.1f  traffic %5.1f  x %5.2f y %5.2f  pos %.0f %.0f\n",
+                    g.world.time().game, ap->state, ap->progress, ap->routeLength, tc->speed() / 3.6f, ap->targetSpeed,
+                    ap->trafficGap, ap->x, ap->y, p.x, p.z);
+    });
+    Autopilot::engaged = false;
+    std::printf("%s\n", r.json().c_str());
+}
+
+void routesTable() {
+    ProvingGround g;
+    SaveData::CLevel(0);
+    if (!g.world.loadSceneNow("F")) return;
+    g.world.frame(1.0f / 60);
+    const eng::Json layout = eng::content().loadData("world_layout");
+    std::vector<eng::Vec3> dests;
+    if (MissionManager* mm = MissionManager::missionManager())
+        for (const auto& dp : mm->destinationPointList)
+            if (dp) dests.push_back(dp->transform().position());
+    std::printf("routes: world mission start, then per destination rank k: straight/road m\n");
+    int i = 0;
+    for (const eng::Json& start : layout.value("missionStarts", eng::Json::array())) {
+        const eng::Vec3 a(start["position"][0].get<float>(), start["position"][1].get<float>(), start["position"][2].get<float>());
+        const float yaw = start.value("heading", 0.0f) * 3.14159265f / 180;
+        const eng::Vec3 heading(std::sin(yaw), 0, std::cos(yaw));
+        std::vector<eng::Vec3> sorted = dests;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](const eng::Vec3& p, const eng::Vec3& q) { return glm::distance(a, p) < glm::distance(a, q); });
+        std::printf("%d", i++);
+        for (const eng::Vec3& b : sorted) {
+            const RoadGraph::Route r = RoadGraph::world().find(a, b, heading);
+            std::printf(" %.0f/%.0f%s", glm::distance(a, b), r.found() ? r.length : -1.0f, r.turnAround ? "t" : "");
+        }
+        std::printf("\n");
     }
 }
 
@@ -280,6 +240,8 @@ int main(int argc, char** argv) {
     std::vector<int> levels;
     for (int i = 2; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
     if (what == "budget" || what == "all") budgetTable(levels);
+    if (what == "routes") routesTable();
+    if (what == "drive") traceDrive(argc > 2 ? std::atoi(argv[2]) : 0);
     eng::prefs().close();
     std::filesystem::remove_all(dir);
     return 0;

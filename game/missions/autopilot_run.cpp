@@ -1,7 +1,9 @@
-#include "game/truck/autopilot_run.h"
+#include "game/missions/autopilot_run.h"
 
 #include <algorithm>
 
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/core/type_info.h"
 #include "game/missions/mission.h"
@@ -16,6 +18,7 @@ std::string AutopilotResult::json() const {
                    {"failed", failed},         {"budget", budget},           {"timeLeft", timeLeft},           {"timeUsed", timeUsed},
                    {"itemsStart", itemsStart}, {"itemsLost", itemsLost},     {"healthStart", healthStart},
                    {"health", health},         {"stars", stars},             {"routeLength", routeLength},
+                   {"straightDistance", straightDistance},
                    {"frames", frames}};
     return j.dump();
 }
@@ -48,6 +51,8 @@ AutopilotResult driveLevel(eng::World& world, int32_t level, float frameStep, do
     if (Mission* m = mission.get()) {
         r.missionType = static_cast<int32_t>(m->missionType);
         r.budget = m->startMissionTime;
+        if (const eng::GameObject* dp = m->destinationPoint.get())
+            r.straightDistance = eng::math::distance(m->transform().position(), dp->transform().position());
         r.timeLeft = m->missionTime;
         r.itemsStart = m->startCargoItemCount;
         r.itemsLost = m->startCargoItemCount - m->cargoItemCount;

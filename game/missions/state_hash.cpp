@@ -1,4 +1,4 @@
-#include "game/shell/state_hash.h"
+#include "game/missions/state_hash.h"
 
 #include <cstring>
 #include <typeindex>

@@ -1,4 +1,4 @@
-#include "game/shell/replay_system.h"
+#include "game/missions/replay_system.h"
 
 #include <cmath>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include "engine/vehicle/truck_controller.h"
 #include "game/missions/mission.h"
 #include "game/shell/save_data.h"
-#include "game/shell/state_hash.h"
+#include "game/missions/state_hash.h"
 #include "game/truck/autopilot.h"
 #include "game/truck/car_input.h"
 #include "game/truck/player_car.h"

@@ -24,7 +24,8 @@ struct AutopilotResult {
     int32_t healthStart = 0;
     int32_t health = 0;
     int32_t stars = 0;
-    float routeLength = 0;      // m
+    float routeLength = 0;      // m, the lane line driven
+    float straightDistance = 0; // m from the start to the destination, as the budget counts it
     uint64_t frames = 0;
     std::string json() const;   // one line
 };
