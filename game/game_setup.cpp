@@ -1,6 +1,7 @@
 #include "game/game_setup.h"
 
 #include "engine/core/world.h"
+#include "game/menus/attract_mode.h"
 #include "game/missions/replay_system.h"
 #include "game/missions/state_hash.h"
 #include "game/missions/autopilot_system.h"
@@ -21,6 +22,7 @@ void registerGame(eng::World& world) {
     StateHash::registerAutomation();
     if (!world.system<AutopilotSystem>()) world.addSystem<AutopilotSystem>();
     if (!world.system<ReplaySystem>()) world.addSystem<ReplaySystem>(world);
+    if (!world.system<AttractMode>()) world.addSystem<AttractMode>(world);
     if (!world.system<ControlSettingsSystem>()) {
         world.addSystem<ControlSettingsSystem>();
         ControlSettings::applyBindings(world);

@@ -52,11 +52,13 @@ def display_truck():
 
 
 def turntable():
-    """The turntable: the truck on a platform that turns slowly about the vertical axis."""
-    platform = {"name": "Platform", "children": [
+    """The turntable (its first child, the pivot, swings by a degree each second) and on it the
+    platform with the truck, turning slowly and steadily about the vertical axis."""
+    platform = {"name": "Platform", "components": [{"type": "Rotateobject", "speed": 12}], "children": [
         solid("Disc", "cylinder", (0, 0.06, 0), (8.0, 0.12, 8.0), (0.42, 0.44, 0.48, 1)),
         dict(display_truck(), position=[0, 0.12, 0], rotation=[0, 215, 0])]}
     return {"name": "Turntable", "position": [3.4, 0, 0], "rotation": [0, 0, 0],
+            "components": [{"type": "TurntableSpin"}],
             "children": [{"name": "Pivot", "children": [platform]}]}
 
 

@@ -156,6 +156,7 @@ GameObject* EventSystem::draggedObject(int pointerId) const {
 }
 
 void EventSystem::pointerDown(int pointerId, Vec2 position) {
+    ++presses_;
     if (auto it = pointers_.find(pointerId); it != pointers_.end()) {
         log::warn("pointer ", pointerId, " went down again without coming up; ending its first press");
         pointerUp(pointerId, it->second.position);

@@ -10,6 +10,7 @@
 // (alpha about 0) or lets touches through, or under a disabled canvas, are not hit. A touch
 // that lands under a group with interactable off is taken (it hides what lies below) but
 // reaches no handler. See PointerHandler for where each event goes.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     float dragThreshold = 10;
 
     void pointerDown(int pointerId, Vec2 position);
+    // Pointer presses since the start: a touch anywhere, taken by a widget or not.
+    uint64_t pointerPresses() const { return presses_; }
     void pointerMove(int pointerId, Vec2 position);
     void pointerUp(int pointerId, Vec2 position);
     // Forgets every pointer without sending anything (their objects are going away).
@@ -92,6 +95,7 @@ private:
     World* world_;
     Vec2 screen_{1280, 720};
     std::map<int, Pointer> pointers_;
+    uint64_t presses_ = 0;
 };
 
 }  // namespace eng

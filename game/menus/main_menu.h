@@ -34,6 +34,8 @@ public:
     void BtnInit();
     // Shows the main panel (the daily prize screen calls this when it has nothing to offer).
     void ShowMainPanel();
+    // Nothing covered the main panel at the end of the last frame.
+    bool mainInFront() const { return mainInFront_; }
 
     void onActivate() override;
     void onDeactivate() override;
