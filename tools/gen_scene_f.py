@@ -405,6 +405,7 @@ def main():
         {"name": "GameManager", "components": [{
             "type": "GameManager", "missionTimeKM": 0.17,
             "playerCarList": ["Truck%d" % i for i in range(5)],
+            "garageSettings": "GarageSettings",
             "cargoPrefabList": CARGO_LOADS,
             "winSound": "win", "fSound": "fail",
             "spawnDistance": 50, "despawnDistance": 65, "carAISpeed": 7, "cInterval": 4, "carAIPrefabs": TRAFFIC_CARS,

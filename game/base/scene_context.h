@@ -21,6 +21,7 @@ class TruckController;
 namespace lc {
 
 class CarUI;
+class GarageSceneSettings;
 class GuiManager;
 class LevelSettings;
 class MapView;
@@ -74,6 +75,11 @@ public:
     eng::Ref<GuiManager> gui;
     eng::Ref<CarUI> hud;
     eng::Ref<MapView> map;
+
+    // The garage's data (paint colours, bars, names): the garage scene's, or the copy the level
+    // makes at its start.
+    eng::Ref<GarageSceneSettings> garageSettings;
+    int32_t colorShopCar = 0;  // the truck the paint panel paints (ColorShop.cCar)
 
     MissionSignals missionSignals;
     TruckSignals truckSignals;

@@ -1,6 +1,8 @@
 #include "game/menus/menus_types.h"
 
 #include "engine/inspector/type_builder.h"
+#include "game/menus/color_shop.h"
+#include "game/menus/garage.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/settings_menu.h"
 #include "game/menus/tips_label.h"
@@ -11,6 +13,8 @@ void registerMenuTypes() {
     eng::registerType<MainMenu>("MainMenu");
     eng::registerType<SettingsMenu>("SettingsMenu");
     eng::registerType<TipsLabel>("TipsLabel");
+    eng::registerType<Garage>("Garage");
+    eng::registerType<ColorShop>("ColorShop");
 }
 
 }  // namespace lc

@@ -3,8 +3,11 @@
 #include "engine/inspector/type_builder.h"
 #include "engine/vehicle/truck_controller.h"
 #include "game/truck/autopilot.h"
+#include "game/truck/car_cabins.h"
 #include "game/truck/car_input.h"
+#include "game/truck/car_paint.h"
 #include "game/truck/control_settings.h"
+#include "game/truck/garage_scene_settings.h"
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
 #include "game/truck/player_car.h"
@@ -21,6 +24,9 @@ void registerTruckTypes() {
     eng::registerType<PlayerCar>("PlayerCar");
     eng::registerType<TruckSounds>("TruckSounds");
     eng::registerType<Autopilot>("Autopilot");
+    eng::registerType<GarageSceneSettings>("GarageSceneSettings");
+    eng::registerType<CarCabins>("CarCabins");
+    eng::registerType<CarPaint>("CarPaint");
     eng::registerStaticClass<ControlSettings>("ControlSettings");
     // Every truck drives on the on-screen controls' values.
     eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x, CarInput::y, CarInput::h}; });

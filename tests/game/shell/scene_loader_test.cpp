@@ -89,8 +89,8 @@ TEST_F(SceneLoaderTest, AMissingSceneIsReportedOnceAndTheLevelGoesOn) {
     eng::GameObject* panel = fadingPanel();
     world.time().scale = 0.0001f;
     SceneLoader::s = "F";
-    SceneLoader::LoadLevel("D");
-    EXPECT_EQ(logged(eng::log::Level::Warn, "'D'").size(), 1u);
+    SceneLoader::LoadLevel("X");
+    EXPECT_EQ(logged(eng::log::Level::Warn, "'X'").size(), 1u);
     EXPECT_FALSE(SceneLoader::loadingObject);
     EXPECT_EQ(world.find("CanvasLoading", true), nullptr) << "no loading screen stays up";
     EXPECT_FLOAT_EQ(world.time().scale, 0.0001f) << "a paused level stays paused";

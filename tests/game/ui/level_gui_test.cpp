@@ -276,10 +276,9 @@ TEST_F(LevelScreensTest, ResultAndPauseButtonsLoadTheRightLevel) {
         {"next level", &GuiManager::btnMDContinue, 5, 5, "F"},
         {"retry", &GuiManager::btnMFRestart, 4, 4, "F"},
         {"restart", &GuiManager::btnPRestart, 4, 4, "F"},
-        // The garage scene is not there yet: reported, and the level goes on as it was.
-        {"garage after a delivery", &GuiManager::btnMDGarage, 5, 5, ""},
-        {"garage after a failure", &GuiManager::btnMFGarage, 4, 4, ""},
-        {"exit", &GuiManager::btnPExit, 4, 4, ""},
+        {"garage after a delivery", &GuiManager::btnMDGarage, 5, 5, "D"},
+        {"garage after a failure", &GuiManager::btnMFGarage, 4, 4, "D"},
+        {"exit", &GuiManager::btnPExit, 4, 4, "D"},
     };
     for (const Case& c : cases) {
         // A level GUI of its own per case: a scene request is taken once per level.

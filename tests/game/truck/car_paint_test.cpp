@@ -1,0 +1,128 @@
+// Truck paint: which material slots of which parts take the colour, the shipped trucks in their
+// saved colours, and colours or lists the table and the parts do not hold.
+#include "engine/render/mesh_renderer.h"
+#include "game/shell/save_data.h"
+#include "game/truck/car_cabins.h"
+#include "game/truck/car_paint.h"
+#include "game/truck/garage_scene_settings.h"
+#include "truck_fixture.h"
+
+namespace lc::testing {
+namespace {
+
+const eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+void expectColor(const eng::Color& got, const eng::Color& want) {
+    EXPECT_NEAR(got.r, want.r, 1e-4f);
+    EXPECT_NEAR(got.g, want.g, 1e-4f);
+    EXPECT_NEAR(got.b, want.b, 1e-4f);
+    EXPECT_NEAR(got.a, want.a, 1e-4f);
+}
+
+class CarPaintTest : public TruckTest {
+protected:
+    // A colour table of three colours.
+    GarageSceneSettings* table() {
+        auto* s = world.createObject("GarageSceneSettings")->addComponent<GarageSceneSettings>();
+        s->upgrColorList = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 128}};
+        return s;
+    }
+    // A truck of two cabin parts, each with two grey material slots.
+    CarPaint* twoPartTruck(std::vector<int32_t> slots) {
+        eng::GameObject* t = world.createObject("Truck");
+        auto* cabins = t->addComponent<CarCabins>();
+        for (const char* n : {"Cab", "Board"}) {
+            eng::GameObject* part = world.createObject(n, t);
+            auto* r = part->addComponent<eng::MeshRenderer>();
+            eng::Material grey;
+            grey.color = kGrey;
+            r->setMaterials({grey, grey});
+            cabins->cabinList.emplace_back(part);
+        }
+        auto* paint = t->addComponent<CarPaint>();
+        paint->cMatList = std::move(slots);
+        return paint;
+    }
+    eng::Color slot(const std::string& part, int i) {
+        return world.find("Truck/" + part)->getComponent<eng::MeshRenderer>()->materials()[static_cast<size_t>(i)].color;
+    }
+};
+
+TEST_F(CarPaintTest, EachPartTakesThePaintInItsOwnSlot) {
+    table();
+    CarPaint* paint = twoPartTruck({1, 0});
+    paint->SetColor(2);
+    const eng::Color blue{0, 0, 1, 128.0f / 255};
+    expectColor(slot("Cab", 1), blue);
+    expectColor(slot("Cab", 0), kGrey);
+    expectColor(slot("Board", 0), blue);
+    expectColor(slot("Board", 1), kGrey);
+    paint->SetColor(2);
+    expectColor(slot("Cab", 1), blue);  // the same colour again changes nothing
+    expectColor(slot("Board", 1), kGrey);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CarPaintTest, AColourOrASlotListTheTruckCannotTakeIsRefusedWithOneLine) {
+    table();
+    CarPaint* paint = twoPartTruck({0, 0});
+    paint->SetColor(1);
+    for (int32_t bad : {3, -1}) {
+        errors.clear();
+        paint->SetColor(bad);
+        EXPECT_EQ(errors.size(), 1u) << bad;
+        expectColor(slot("Cab", 0), {0, 1, 0, 1});
+    }
+    errors.clear();
+    paint->cMatList = {1};  // shorter than the parts: the first is painted, the second is not
+    paint->SetColor(0);
+    expectColor(slot("Cab", 1), {1, 0, 0, 1});
+    expectColor(slot("Board", 0), {0, 1, 0, 1});
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(CarPaintTest, TheShippedTrucksStartInTheirSavedColour) {
+    eng::PrefabRef settings = world.prefab("GarageSettings");
+    ASSERT_TRUE(settings);
+    world.instantiate(*settings);
+    const GarageSceneSettings* s = GarageSceneSettings::garageSceneSettings();
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(s->colorCount(), 12);
+    SaveData::SetCarColor(1, 9);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        eng::GameObject* t = truck(i, {12.0f * static_cast<float>(i), 1, 0});
+        const eng::Color chassis = world.find(t->name() + "/Model/Chassis")->getComponent<eng::MeshRenderer>()->material(0).color;
+        run(0.02f);
+        // A fresh install paints truck k with colour k; truck 1 wears what was saved.
+        const eng::Color want = s->upgrColorList[i == 1 ? 9u : static_cast<size_t>(i)].toColor();
+        for (const char* part : {"Cab", "BoardL", "BoardR", "BoardFront", "Tailgate"})
+            expectColor(world.find(t->name() + "/Model/" + part)->getComponent<eng::MeshRenderer>()->material(0).color,
+                        want);
+        expectColor(world.find(t->name() + "/Model/Chassis")->getComponent<eng::MeshRenderer>()->material(0).color,
+                    chassis);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CarPaintTest, ASavedColourOutsideTheTableGivesTheTrucksOwn) {
+    eng::PrefabRef settings = world.prefab("GarageSettings");
+    ASSERT_TRUE(settings);
+    world.instantiate(*settings);
+    const int32_t n = GarageSceneSettings::garageSceneSettings()->colorCount();
+    struct Case {
+        int32_t car, saved, worn;
+    };
+    const Case cases[] = {{2, n, 2}, {2, -1, 2}, {2, 5, 5}, {20, 99, 0}, {-2, 99, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.car) + " " + std::to_string(c.saved));
+        errors.clear();
+        SaveData::SetCarColor(c.car, c.saved);
+        EXPECT_EQ(CarPaint::SavedColor(c.car), c.worn);
+        EXPECT_EQ(errors.size(), c.saved == c.worn ? 0u : 1u);
+        EXPECT_EQ(SaveData::GetCarColor(c.car), c.saved) << "nothing is written back";
+    }
+}
+
+}  // namespace
+}  // namespace lc::testing
