@@ -161,9 +161,9 @@ def garage_traffic():
 # ---- the screens: garage panel, paint panel, back button, money ----
 def slider(name, y, caption_id, caption):
     """A stat row: its caption and a bar (a slider that only shows)."""
-    return [gui_text("label" + name, caption_id, caption, (-95, y), (170, 40), font=22, align="MiddleLeft"),
+    return [gui_text("label" + name, caption_id, caption, (-105, y), (190, 40), font=22, align="MiddleLeft"),
             {"name": name, "components": [
-                rect((95, y), (190, 18)), {"type": "Image", "color": [0.05, 0.06, 0.1, 0.9], "cornerRadius": 9},
+                rect((108, y), (176, 18)), {"type": "Image", "color": [0.05, 0.06, 0.1, 0.9], "cornerRadius": 9},
                 {"type": "Slider", "interactable": False, "fillRect": "%s/Fill" % name}],
              "children": [{"name": "Fill", "components": [
                  {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
@@ -194,8 +194,8 @@ def panel_main():
         arrow_button("btnL", 80, 90, (0, 0.5)),
         arrow_button("btnR", -80, -90, (1, 0.5)),
         stats,
-        gui_button("btnUpgr", 62, "Paint", (-340, 70), (240, 86), color=GUI_BLUE, anchor=(1, 0)),
-        gui_button("btnPlay", 61, "Drive", (-120, 70), (200, 86), anchor=(1, 0), icon="play", font=32),
+        gui_button("btnUpgr", 62, "Paint", (-320, 70), (240, 86), color=GUI_BLUE, anchor=(1, 0)),
+        gui_button("btnPlay", 61, "Drive", (-40, 70), (260, 86), anchor=(1, 0), icon="play", font=32),
     ], active=True)
 
 
