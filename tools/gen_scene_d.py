@@ -144,7 +144,31 @@ def building():
                                [0.08, 0.08, 0.08, 1], mesh="cylinder", collider=False))
         parts.append(solid("ToolChest%d" % k, [x + (4 if k == 0 else -4), 0.9, -24.8], [2.2, 1.8, 0.9],
                            [0.75, 0.12, 0.1, 1]))
-    return {"name": "Building", "children": parts}
+    return {"name": "Building", "children": parts + decorations(half)}
+
+
+def decorations(half):
+    """Motion in the room: wall fans turning (Spinner) and show tyres on turning pedestals
+    (Rotateobject), so the garage is not a still picture."""
+    out = []
+    for k, x in enumerate((-12, 12)):
+        blades = [{"name": "Blade%d" % b, "rotation": [0, 0, 90 * b], "children": [
+            solid("Vane", [0, 0.7, 0], [0.35, 1.3, 0.06], [0.85, 0.87, 0.9, 1], collider=False)]} for b in range(4)]
+        out.append({"name": "Fan%d" % k, "position": [x, 5.6, -25.6], "children": [
+            solid("Housing", [0, 0, -0.1], [3.4, 0.12, 3.4], [0.2, 0.21, 0.24, 1], mesh="cylinder",
+                  collider=False) | {"rotation": [90, 0, 0]},
+            {"name": "Rotor", "components": [{"type": "Spinner", "rotationAxis": 2, "rotateSpeed": 0.7, "local": True}],
+             "children": blades + [solid("Hub", [0, 0, 0.06], [0.5, 0.1, 0.5], [0.3, 0.3, 0.32, 1], mesh="cylinder",
+                                         collider=False) | {"rotation": [90, 0, 0]}]}]})
+    for k, x in enumerate((-half + 7, half - 7)):
+        out.append({"name": "ShowTyre%d" % k, "position": [x, 0, -9], "children": [
+            solid("Pedestal", [0, 0.3, 0], [1.8, 0.3, 1.8], [0.85, 0.6, 0.1, 1], mesh="cylinder", collider=False),
+            {"name": "Turner", "position": [0, 0.6, 0], "components": [{"type": "Rotateobject", "speed": 40}],
+             "children": [solid("Tyre", [0, 0.75, 0], [1.5, 0.45, 1.5], [0.08, 0.08, 0.08, 1], mesh="cylinder",
+                                collider=False) | {"rotation": [0, 0, 90]},
+                          solid("Rim", [0, 0.75, 0], [0.85, 0.47, 0.85], [0.75, 0.75, 0.78, 1], mesh="cylinder",
+                                collider=False) | {"rotation": [0, 0, 90]}]}]})
+    return out
 
 
 def garage_traffic():

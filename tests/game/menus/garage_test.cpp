@@ -169,3 +169,25 @@ TEST_F(GarageTest, ASavedTruckOutsideTheFiveShowsTheFirstAndKeepsTheSave) {
 
 }  // namespace
 }  // namespace lc::testing
+
+namespace lc::testing {
+namespace {
+
+// The room is in motion: the garage car laps its circuit, the fans turn, the show tyres turn.
+TEST_F(GarageTest, TheGarageCarDrivesItsCircuitAndTheDecorationsTurn) {
+    openGarage();
+    frames(60);
+    auto where = [&](const char* n) { return world.find(n)->transform().position(); };
+    auto turn = [&](const char* n) { return world.find(n)->transform().rotation(); };
+    const eng::Vec3 car = where("GarageCar");
+    const eng::Quat fan = turn("Fan0/Rotor"), tyre = turn("ShowTyre1/Turner");
+    frames(120);
+    EXPECT_GT(eng::math::distance(where("GarageCar"), car), 4.0f);
+    EXPECT_GT(where("GarageCar").y, -0.5f) << "on the floor";
+    EXPECT_NE(turn("Fan0/Rotor"), fan);
+    EXPECT_NE(turn("ShowTyre1/Turner"), tyre);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace lc::testing
