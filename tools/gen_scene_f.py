@@ -16,6 +16,18 @@ import content_json
 LAYOUT_FILE = os.path.join("content", "data", "world_layout.json")
 
 MISSIONS = 12       # mission i is of kind i mod 5; the last entry is never chosen
+# Which of the world's mission starts each mission takes, and whether it faces the other way
+# (from the other lane). A budget counts the straight line, so a start faces the way its
+# first-cycle route leaves (a turn in the road costs a careful driver half a minute); chosen
+# from `lc_drivetest routes` and measured autopilot drives (`lc_drivetest budget`).
+START_ORDER = [(0, False), (1, True), (2, False), (3, False), (4, True), (5, False),
+               (6, False), (7, False), (8, False), (9, True), (10, True), (11, False)]
+LANE = 2.5          # m from a road's centre line to its lane's
+# s of budget per straight-line metre: a careful drive with the traffic (about 6 m/s along
+# roads up to twice the straight line) makes every first-cycle level with 10 % or more to spare.
+TIME_PER_METRE = 0.32
+# A traffic spawn point on every TRAFFIC_INTERVAL-th waypoint: busy, without jamming the junctions.
+TRAFFIC_INTERVAL = 8
 DESTINATIONS = 32
 MAP_SIZE = 1640     # m across
 
@@ -396,19 +408,32 @@ def main_camera(start):
                           "components": [{"type": "ParticleEffect"}]}]}
 
 
+def place_start(starts, index, back):
+    """The start of a mission: the world's start `index`, or the same spot of the road facing
+    the other way, in that direction's lane."""
+    s = starts[index % len(starts)]
+    if not back:
+        return s
+    x, y, z = s["position"]
+    h = math.radians(s["heading"])
+    right = (math.cos(h), -math.sin(h))
+    return {"position": [round(x - 2 * LANE * right[0], 2), y, round(z - 2 * LANE * right[1], 2)],
+            "heading": (s["heading"] + 180) % 360}
+
+
 def main():
     root = content_json.output_root(__doc__)
     layout = load_layout(root)
-    starts = layout["missionStarts"][:MISSIONS]
+    starts = [place_start(layout["missionStarts"], i, back) for i, back in START_ORDER]
     dests = layout["destinations"][:DESTINATIONS]
     objects = [
         {"name": "GameManager", "components": [{
-            "type": "GameManager", "missionTimeKM": 0.17,
+            "type": "GameManager", "missionTimeKM": TIME_PER_METRE,
             "playerCarList": ["Truck%d" % i for i in range(5)],
             "garageSettings": "GarageSettings",
             "cargoPrefabList": CARGO_LOADS,
             "winSound": "win", "fSound": "fail",
-            "spawnDistance": 50, "despawnDistance": 65, "carAISpeed": 7, "cInterval": 4, "carAIPrefabs": TRAFFIC_CARS,
+            "spawnDistance": 50, "despawnDistance": 65, "carAISpeed": 7, "cInterval": TRAFFIC_INTERVAL, "carAIPrefabs": TRAFFIC_CARS,
             "carAIMass": 1600, "carAIHitMinTime": 10, "carAIHitMaxTime": 20,
             "cargoVelocityYReduce": 3, "lrBtnSensitivity": 1.5}]},
         {"name": "MissionManager", "components": [{

@@ -76,6 +76,10 @@ void Autopilot::describe(eng::TypeBuilder<Autopilot>& t) {
     t.field("decel", &Autopilot::decel);
     t.field("approachSpeed", &Autopilot::approachSpeed);
     t.field("followGap", &Autopilot::followGap);
+    t.field("overtakeAfter", &Autopilot::overtakeAfter);
+    t.field("overtakeSlower", &Autopilot::overtakeSlower);
+    t.field("overtakeStraight", &Autopilot::overtakeStraight);
+    t.field("overtakeClear", &Autopilot::overtakeClear);
     t.field("maxThrottle", &Autopilot::maxThrottle);
     t.field("maxBrake", &Autopilot::maxBrake);
     t.field("pedalRate", &Autopilot::pedalRate);
@@ -85,6 +89,8 @@ void Autopilot::describe(eng::TypeBuilder<Autopilot>& t) {
     t.field("h", &Autopilot::h);
     t.field("targetSpeed", &Autopilot::targetSpeed);
     t.field("trafficGap", &Autopilot::trafficGap);
+    t.field("trafficSpeed", &Autopilot::trafficSpeed);
+    t.field("overtakes", &Autopilot::overtakes);
     t.field("progress", &Autopilot::progress);
     t.field("routeLength", &Autopilot::routeLength);
     t.method("Plan", &Autopilot::Plan);
@@ -117,7 +123,13 @@ bool Autopilot::Plan() {
     centreLine = r.points;
     const size_t offRoad = graph.snap(to).distance > 0.5f ? 1 : 0;
     route = laneLine(r.points, graph.laneOffset(), offRoad);
-    for (size_t i = 1; i < route.size(); ++i) routeLength += flatLength(route[i] - route[i - 1]);
+    junctions_.clear();
+    for (size_t i = 0; i < route.size(); ++i) {
+        if (i > 0) routeLength += flatLength(route[i] - route[i - 1]);
+        for (int n : r.nodes)
+            if (graph.neighbours(n).size() >= 3 && flatLength(graph.nodes()[n] - r.points[i]) < 0.5f)
+                junctions_.push_back(routeLength);
+    }
     state = Driving;
     if (r.turnAround) startTurn(flatUnit(r.points[1] - r.points[0]), r.points[0], 0);
     return true;
@@ -150,6 +162,12 @@ float Autopilot::distanceToCorner() const {
         along += flatLength(route[i + 1] - route[i]);
     }
     return along;
+}
+
+float Autopilot::distanceToJunction() const {
+    for (float at : junctions_)
+        if (at > progress - 15) return at - progress;  // still inside the one just crossed
+    return 1e9f;
 }
 
 float Autopilot::wheelBase() const {
@@ -200,41 +218,78 @@ float Autopilot::speedLimitAhead(float speed) const {
     return limit;
 }
 
-float Autopilot::trafficLimit(float& gap, eng::GameObject*& blocker) const {
-    // The nearest car (or parked trailer) on the line followed ahead, measured along it.
-    gap = -1;
-    blocker = nullptr;
+float Autopilot::carOnLine(float shift, float reach, const eng::GameObject* skip, eng::GameObject** found) const {
     const eng::Vec3 pos = transform().position();
     const eng::Vec3 fwd = flatUnit(transform().forward());
     std::vector<eng::GameObject*> cars = world().findAllWithTag("CarAI");
     for (eng::GameObject* t : world().findAllWithTag("Pricep")) cars.push_back(t);
-    float nearest = 1e9f;
+    float nearest = -1;
+    if (found) *found = nullptr;
     for (eng::GameObject* car : cars) {
-        if (car == passing_.get()) continue;
+        if (car == skip || !car->activeInHierarchy()) continue;
         const eng::Vec3 cp = flat(car->transform().position());
         const eng::Vec3 d = cp - flat(pos);
-        if (glm::dot(d, fwd) < 0 || flatLength(d) > 80) continue;
+        if (glm::dot(d, fwd) < 0 || flatLength(d) > reach + 10) continue;
         float along = -progress;
-        for (size_t i = 0; i + 1 < route.size() && along < 70; ++i) {
-            const eng::Vec3 side = rightOf(flatUnit(route[i + 1] - route[i])) * shift_;
+        for (size_t i = 0; i + 1 < route.size() && along < reach; ++i) {
+            const eng::Vec3 side = rightOf(flatUnit(route[i + 1] - route[i])) * shift;
             const eng::Vec3 a = flat(route[i]) + side, b = flat(route[i + 1]) + side;
             const eng::Vec3 ab = b - a;
             const float len = flatLength(ab);
             if (i + 1 > segment_ && len > 1e-3f) {
                 const float t = std::clamp(glm::dot(cp - a, ab) / (len * len), 0.0f, 1.0f);
                 const float at = along + t * len;
-                if (at > 0 && flatLength(cp - (a + ab * t)) < 2.6f) {
-                    if (at < nearest) nearest = at, blocker = car;
+                if (at > 0 && at < reach && flatLength(cp - (a + ab * t)) < 2.6f) {
+                    if (nearest < 0 || at < nearest) {
+                        nearest = at;
+                        if (found) *found = car;
+                    }
                     break;
                 }
             }
             along += len;
         }
     }
+    return nearest;
+}
+
+float Autopilot::trafficLimit(float& gap, eng::GameObject*& blocker) const {
+    // The nearest car (or parked trailer) on the line followed ahead, measured along it.
+    gap = carOnLine(shift_, 70, passing_.get(), &blocker);
     if (!blocker) return cruiseSpeed;
-    gap = nearest;
-    const float room = std::max(0.0f, nearest - followGap);
+    const float room = std::max(0.0f, gap - followGap);
     return std::sqrt(2 * decel * room);
+}
+
+void Autopilot::considerOvertaking(eng::GameObject* blocker, float cruise, float dt) {
+    // The car's speed from how its place moves (traffic is moved by its transform, not its body).
+    if (blocker && blocker == tracked_.get() && dt > 0) {
+        const eng::Vec3 now = flat(blocker->transform().position());
+        const float v = glm::dot(now - trackedAt_, flatUnit(transform().forward())) / dt;
+        trafficSpeed += (v - trafficSpeed) * std::min(1.0f, 3 * dt);
+        trackedAt_ = now;
+    } else {
+        tracked_ = blocker;
+        if (blocker) trackedAt_ = flat(blocker->transform().position());
+        trafficSpeed = cruise;
+        followTime_ = 0;
+    }
+    if (!blocker || passing_) return;
+    const bool slow = trafficSpeed > 1.5f && trafficSpeed < cruise - overtakeSlower && trafficGap < 35;
+    followTime_ = slow ? followTime_ + dt : 0;
+    if (followTime_ < overtakeAfter) return;
+    // A straight road ahead, far enough from the yard, and an empty oncoming lane.
+    if (distanceToCorner() < overtakeStraight || distanceToJunction() < overtakeStraight ||
+        routeLength - progress < overtakeStraight)
+        return;
+    const float oncomingLane = shift_ - 2 * RoadGraph::world().laneOffset();
+    if (carOnLine(oncomingLane, overtakeClear, blocker, nullptr) >= 0) return;
+    passing_ = blocker;
+    overtaking_ = true;
+    passSlow_ = false;
+    passTime_ = 0;
+    followTime_ = 0;
+    ++overtakes;
 }
 
 void Autopilot::onFrame() {
@@ -312,12 +367,16 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
             target = b;
         }
     }
-    // Passing a standing car: the line followed moves to the shoulder and back.
+    // Passing: a standing car on the shoulder, a slow one in the oncoming lane; the line
+    // followed moves across and back once the car is well behind.
     {
-        const bool pass = passing_ && passTime_ < 30 && glm::dot(flat(passing_->transform().position() - pos), fwd) > -7;
-        if (!pass) passing_ = nullptr;
+        const float behind = overtaking_ ? -10.0f : -7.0f;
+        const bool pass = passing_ && passTime_ < (overtaking_ ? 20 : 30) &&
+                          glm::dot(flat(passing_->transform().position() - pos), fwd) > behind;
+        if (!pass) passing_ = nullptr, overtaking_ = false;
         passTime_ = pass ? passTime_ + dt : 0;
-        shift_ += std::clamp((pass ? passOffset : 0.0f) - shift_, -1.5f * dt, 1.5f * dt);
+        const float to = !pass ? 0.0f : overtaking_ ? -2 * RoadGraph::world().laneOffset() : passOffset;
+        shift_ += std::clamp(to - shift_, -1.5f * dt, 1.5f * dt);
         target += rightOf(flatUnit(route[segment_ + 1] - route[segment_])) * shift_;
     }
     const eng::Vec3 toT = flat(target) - flat(rear);
@@ -334,6 +393,15 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
     const float traffic = trafficLimit(trafficGap, blocker);
     limit = std::min(limit, traffic);
     if (shift_ > 0.5f) limit = std::min(limit, passSpeed);
+    if (overtaking_ && passSlow_) limit = std::min(limit, 2 * passSpeed);
+    if (overtaking_ && blocker && trafficGap < 60 && passing_ &&
+        glm::dot(flatUnit(blocker->transform().forward()), fwd) < 0 &&
+        glm::dot(flat(passing_->transform().position() - pos), fwd) > 2) {
+        // Something comes the other way before the truck has drawn level: back in behind.
+        passing_ = nullptr;
+        overtaking_ = false;
+    }
+    considerOvertaking(blocker, cruise, dt);
     // Waiting behind a car that stands or crawls (traffic can jam at junctions): pass it.
     const bool waiting = blocker && trafficGap < followGap + 4 && std::fabs(speed) < 1.5f;
     if (waiting && blocker == blocker_.get())
@@ -342,15 +410,19 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
         blockedTime_ = 0;
     blocker_ = blocker;
     // Near a junction (where the shoulder is the crossing road) only when traffic has jammed.
+    // The oncoming lane when it is clear a good way ahead (the shoulder may have trees and
+    // fences), else the shoulder.
     if (blockedTime_ > (distanceToCorner() > 30 ? passAfter : 3 * passAfter) && !passing_) {
         passing_ = blocker;
+        overtaking_ = carOnLine(shift_ - 2 * RoadGraph::world().laneOffset(), 80, blocker, nullptr) < 0;
+        passSlow_ = true;
         passTime_ = 0;
         blockedTime_ = 0;
     }
     const float steerRad = std::fabs(x) * steerLock(tc, std::fabs(speed)) * kPi / 180;
     if (steerRad > 0.01f) limit = std::min(limit, std::sqrt(lateralAccel * base / std::tan(steerRad)) + 1.0f);
     // Well off the line (a hit pushed it away): creep back.
-    if (best > 4) limit = std::min(limit, 4.0f);
+    if (std::fabs(best - std::fabs(shift_)) > 4) limit = std::min(limit, 4.0f);
     targetSpeed = limit;
 
     const bool emergency = trafficGap >= 0 && trafficGap < followGap * 0.75f;

@@ -44,6 +44,12 @@ public:
     float passAfter = 4;            // s waiting behind a standing car before passing it
     float passOffset = 4.5f;        // m to the right of the lane line while passing (clear of trees)
     float passSpeed = 3.5f;
+    // Overtaking a car that drives slower than the truck would, in the oncoming lane, only
+    // where the road runs straight and that lane is clear far ahead.
+    float overtakeAfter = 1.5f;     // s following before pulling out
+    float overtakeSlower = 2;       // m/s the car must be slower than the truck's cruise
+    float overtakeStraight = 130;   // m of road without a sharp corner needed ahead
+    float overtakeClear = 170;      // m of the oncoming lane that must be empty
     float maxThrottle = 0.7f;
     float maxBrake = 0.6f;          // planned braking; an emergency brakes fully
     float pedalRate = 1.5f;         // how fast the pedal value may change, per second
@@ -58,6 +64,8 @@ public:
     float x = 0, y = 0, h = 0;      // the driver values it gives
     float targetSpeed = 0;          // m/s
     float trafficGap = -1;          // m to the car ahead in its lane, -1 when clear
+    float trafficSpeed = 0;         // m/s that car moves at along the truck's heading
+    int32_t overtakes = 0;          // slow cars overtaken in the oncoming lane this drive
     float progress = 0;             // m along the route
     float routeLength = 0;          // m
     std::vector<eng::Vec3> route;   // the lane line it follows (world points)
@@ -90,7 +98,13 @@ private:
     float blockedTime_ = 0;              // s it has stood there with the truck waiting
     eng::Ref<eng::GameObject> passing_;  // the car being passed (ignored as traffic)
     float passTime_ = 0;
+    bool overtaking_ = false;            // passing_ is passed on the left, in the oncoming lane
+    bool passSlow_ = false;              // it stood: pass at a walking pace
     float shift_ = 0;                    // m the line followed is moved to the right now
+    eng::Ref<eng::GameObject> tracked_;  // the car ahead whose speed is being measured
+    eng::Vec3 trackedAt_{0, 0, 0};
+    float followTime_ = 0;               // s behind the same slow car
+    std::vector<float> junctions_;       // m along the route of each junction it crosses
 
     void driveRoute(eng::TruckController& tc, float dt);
     void turnAround(eng::TruckController& tc, float dt);
@@ -98,8 +112,13 @@ private:
     float steerLock(const eng::TruckController& tc, float speed) const;
     void startTurn(const eng::Vec3& dir, const eng::Vec3& centre, int phase);
     float distanceToCorner() const;
+    float distanceToJunction() const;
     float speedLimitAhead(float speed) const;
     float trafficLimit(float& gap, eng::GameObject*& car) const;
+    // m along the route to the nearest car (or trailer) ahead within `reach` of the line moved
+    // `shift` m to the right, other than `skip`; -1 when there is none.
+    float carOnLine(float shift, float reach, const eng::GameObject* skip, eng::GameObject** car) const;
+    void considerOvertaking(eng::GameObject* blocker, float cruise, float dt);
     void setPedal(float wanted, float dt, float lo, float hi);
 };
 

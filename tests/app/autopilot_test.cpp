@@ -66,7 +66,7 @@ TEST_F(Autopilot, DeliversLevelsOneToTenWithTrafficWithinTheirBudgets) {
                 "\n";
     std::ofstream(dir / "jobs.txt") << jobs;
     ASSERT_GE(std::system(("tr '\\n' '\\0' < " + quote((dir / "jobs.txt").string()) + " | xargs -0 -P 4 -n 1 sh -c").c_str()), 0);
-    int clean = 0, inTime = 0;
+    int clean = 0;
     for (int level = 1; level <= 10; ++level) {
         const nlohmann::json r = lastLine("level" + std::to_string(level));
         ASSERT_TRUE(r.is_object()) << "level " << level << ": " << slurp(dir / ("level" + std::to_string(level) + ".err")).substr(0, 2000);
@@ -76,19 +76,14 @@ TEST_F(Autopilot, DeliversLevelsOneToTenWithTrafficWithinTheirBudgets) {
                   << " in " << r["timeUsed"].get<double>() << " of " << r["budget"] << " s, lost " << r["itemsLost"] << " of "
                   << r["itemsStart"] << ", health " << r["health"] << " of " << r["healthStart"] << ", stars " << r["stars"]
                   << "\n";
-        // A careful drive: the load is never lost, broken or blown up. Whatever else ends a
-        // drive, it is the clock.
-        const bool timedOut = r["failed"].get<bool>() && r["timeLeft"].get<int>() < 1;
-        EXPECT_TRUE(delivered || timedOut) << "level " << level;
-        EXPECT_LT(r["itemsLost"].get<int>(), r["itemsStart"].get<int>()) << "level " << level;
+        // A careful drive with the traffic: delivered before the clock runs out (for the kinds
+        // without a clock too), the load never broken or blown up.
+        EXPECT_TRUE(delivered) << "level " << level;
+        EXPECT_TRUE(onTime) << "level " << level;
         EXPECT_GT(r["health"].get<int>(), 0) << "level " << level;
         if (r["itemsLost"] == 0) ++clean;
-        if (onTime) ++inTime;
     }
     EXPECT_GE(clean, 8) << "drives that lost no cargo";
-    // The time budgets were cut to a fast human's pace after this autopilot was tuned; how
-    // many it still meets is reported, not required.
-    std::cout << inTime << " of 10 delivered within their budgets\n";
 }
 
 TEST_F(Autopilot, AReplayOfADeliveryReproducesItsHash) {

@@ -187,9 +187,9 @@ void traceDrive(int level) {
         if (!ap || !tc || g.world.time().game < next) return;
         next = g.world.time().game + 1;
         const eng::Vec3 p = ap->transform().position();
-        std::printf("t %6.1f  state %d  at %4.0f/%4.0f m  speed %5.1f  target %5.1f  traffic %5.1f  x %5.2f y %5.2f  pos %.0f %.0f\n",
+        std::printf("t %6.1f  state %d  at %4.0f/%4.0f m  speed %5.1f  target %5.1f  traffic %5.1f at %4.1f  overtakes %d  x %5.2f y %5.2f  pos %.0f %.0f\n",
                     g.world.time().game, ap->state, ap->progress, ap->routeLength, tc->speed() / 3.6f, ap->targetSpeed,
-                    ap->trafficGap, ap->x, ap->y, p.x, p.z);
+                    ap->trafficGap, ap->trafficSpeed, ap->overtakes, ap->x, ap->y, p.x, p.z);
     });
     Autopilot::engaged = false;
     std::printf("%s\n", r.json().c_str());
@@ -205,7 +205,7 @@ void routesTable() {
     if (MissionManager* mm = MissionManager::missionManager())
         for (const auto& dp : mm->destinationPointList)
             if (dp) dests.push_back(dp->transform().position());
-    std::printf("routes: world mission start, then per destination rank k: straight/road m\n");
+    std::printf("routes: world mission start, then per destination rank k: straight/road m/road m facing back (t: a turn in the road)\n");
     int i = 0;
     for (const eng::Json& start : layout.value("missionStarts", eng::Json::array())) {
         const eng::Vec3 a(start["position"][0].get<float>(), start["position"][1].get<float>(), start["position"][2].get<float>());
@@ -216,8 +216,11 @@ void routesTable() {
                          [&](const eng::Vec3& p, const eng::Vec3& q) { return glm::distance(a, p) < glm::distance(a, q); });
         std::printf("%d", i++);
         for (const eng::Vec3& b : sorted) {
+            // Facing the start's way, and facing the other way (from the other lane).
             const RoadGraph::Route r = RoadGraph::world().find(a, b, heading);
-            std::printf(" %.0f/%.0f%s", glm::distance(a, b), r.found() ? r.length : -1.0f, r.turnAround ? "t" : "");
+            const RoadGraph::Route back = RoadGraph::world().find(a, b, -heading);
+            std::printf(" %.0f/%.0f%s/%.0f%s", glm::distance(a, b), r.found() ? r.length : -1.0f, r.turnAround ? "t" : "",
+                        back.found() ? back.length : -1.0f, back.turnAround ? "t" : "");
         }
         std::printf("\n");
     }
