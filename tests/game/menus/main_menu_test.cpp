@@ -114,8 +114,13 @@ TEST_F(MainMenuTest, ShareHandsOverTheStoreLinkAndSaysItIsOnTheClipboard) {
 }
 
 TEST_F(MainMenuTest, WithoutTheBonusScreenTheStoreButtonLeavesTheMenuAsItIs) {
+    // The game's templates, but for the bonus money screen.
+    world.setPrefabSource([](const std::string& name) -> eng::PrefabRef {
+        if (name == MainMenu::kStoreScreen || !eng::content().hasTemplate(name)) return nullptr;
+        return eng::content().prefab(name);
+    });
     openMenu();
-    if (world.prefab(MainMenu::kStoreScreen)) GTEST_SKIP() << "the bonus money screen is shipped";
+    ASSERT_FALSE(world.prefab(MainMenu::kStoreScreen));
     click("btnStore");
     run(0.3f, 1.0f / 60);
     EXPECT_TRUE(active("panelMain")) << "the player is not left on an empty menu";
