@@ -1,6 +1,7 @@
 // The driving level as a player sees it, drawn offscreen on the machine's GL (Mesa's software
 // renderer in CI): the time to its first drawn frame, and whole frames (input, physics, game,
 // drawing, glFinish) while the truck drives, at a laptop's 1280x720 and a phone's 2400x1080.
+// The main menu's frames too, for the frame rate its automatic graphics choice measures.
 // The browser build's figures come from bench/web_frames.mjs on the same scene.
 #include <benchmark/benchmark.h>
 
@@ -26,9 +27,9 @@ struct Level {
     eng::render::Renderer* renderer = nullptr;
 };
 
-// Engine and game as the executable sets them up, a window of the size, the level loaded and its
-// first frame drawn; null when there is no GL.
-Level openLevel(int width, int height) {
+// Engine and game as the executable sets them up, a window of the size, the scene (the level
+// unless told) loaded and its first frame drawn; null when there is no GL.
+Level openLevel(int width, int height, const char* scene = "F") {
     const auto dir = std::filesystem::temp_directory_path() / "lc_level_bench";
     std::filesystem::create_directories(dir);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -49,7 +50,7 @@ Level openLevel(int width, int height) {
     level.renderer->setFrameSize(width, height);
     if (auto* events = world.system<eng::EventSystem>())
         events->setScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    world.loadSceneNow("F");
+    world.loadSceneNow(scene);
     world.frame(1.0f / 60);
     level.renderer->finish();
     return level;
@@ -92,5 +93,22 @@ void BM_LevelFrameDriving(benchmark::State& state) {
     state.SetLabel(level.renderer->window()->rendererName());
 }
 BENCHMARK(BM_LevelFrameDriving)->Args({1280, 720})->Args({2400, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main menu over its backdrop (the truck turning on its turntable in the yard), whole frames.
+void BM_MenuFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Level menu = openLevel(width, height, "C");
+    if (!menu.renderer) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    for (auto _ : state) {
+        menu.world->frame(1.0f / 60);
+        menu.renderer->finish();
+    }
+    state.counters["drawCalls"] = menu.renderer->stats().drawCalls;
+    state.SetLabel(menu.renderer->window()->rendererName());
+}
+BENCHMARK(BM_MenuFrame)->Args({1280, 720})->Args({2400, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
