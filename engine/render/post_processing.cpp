@@ -15,6 +15,8 @@ void PostProcessing::describe(TypeBuilder<PostProcessing>& t) {
     t.field("saturation", &PostProcessing::saturation);
     t.field("vignette", &PostProcessing::vignette);
     t.field("vignetteRadius", &PostProcessing::vignetteRadius);
+    t.field("bloom", &PostProcessing::bloom);
+    t.field("bloomThreshold", &PostProcessing::bloomThreshold);
 }
 
 }  // namespace eng

@@ -1,5 +1,5 @@
 #pragma once
-// Colour grading and vignette over the screen's picture. A scene object carries it; the game
+// Glow, colour grading and vignette over the screen's picture. A scene object carries it; the game
 // switches it off for lower graphics levels by deactivating that object.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -15,10 +15,12 @@ public:
 
     Color colorFilter{1, 1, 1, 1};  // multiplies the picture
     float exposure = 0;             // stops: +1 doubles the brightness
-    float contrast = 1.08f;         // around mid grey
-    float saturation = 1.12f;       // 0 grey, 1 unchanged
-    float vignette = 0.3f;          // darkening at the corners, 0..1
-    float vignetteRadius = 0.75f;   // where darkening begins, fraction of the half diagonal
+    float contrast = 1.12f;         // around mid grey
+    float saturation = 1.18f;       // 0 grey, 1 unchanged
+    float vignette = 0.4f;          // darkening at the corners, 0..1
+    float vignetteRadius = 0.6f;    // where darkening begins, fraction of the half diagonal
+    float bloom = 0.5f;             // glow added around bright parts, 0 none .. 4
+    float bloomThreshold = 0.78f;   // brightness (luma, 0..1) from which a pixel glows
 };
 
 }  // namespace eng

@@ -154,7 +154,13 @@ bool Renderer::buildGl() {
             ShaderProgram::build("particle", shaders::kParticleVertex, shaders::kParticleFragment, gles, &why);
     if (particleShader_)
         postShader_ = ShaderProgram::build("post", shaders::kFullscreenVertex, shaders::kPostFragment, gles, &why);
-    if (postShader_) ui_ = UiRenderer::create(gles, &why);
+    if (postShader_)
+        bloomPickShader_ =
+            ShaderProgram::build("bloom-pick", shaders::kFullscreenVertex, shaders::kBloomPickFragment, gles, &why);
+    if (bloomPickShader_)
+        bloomBlurShader_ =
+            ShaderProgram::build("bloom-blur", shaders::kFullscreenVertex, shaders::kBloomBlurFragment, gles, &why);
+    if (bloomBlurShader_) ui_ = UiRenderer::create(gles, &why);
     if (!ui_) {
         error_ = why;
         releaseGl();
@@ -164,6 +170,8 @@ bool Renderer::buildGl() {
     textures_ = std::make_unique<GpuTextureCache>();
     scene_ = std::make_unique<RenderTarget>();
     frame_ = std::make_unique<RenderTarget>();
+    bloom_ = std::make_unique<RenderTarget>();
+    bloomBlur_ = std::make_unique<RenderTarget>();
     shadowMap_ = std::make_unique<ShadowMap>();
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
@@ -183,6 +191,11 @@ bool Renderer::buildGl() {
     ShaderProgram::set(meshShader_->location("uShadowMap"), 1);
     postShader_->use();
     ShaderProgram::set(postShader_->location("uSource"), 0);
+    ShaderProgram::set(postShader_->location("uBloom"), 1);
+    for (ShaderProgram* sh : {bloomPickShader_.get(), bloomBlurShader_.get()}) {
+        sh->use();
+        ShaderProgram::set(sh->location("uSource"), 0);
+    }
     glUseProgram(0);
     checkGlError("start-up");
     error_.clear();
@@ -195,10 +208,14 @@ void Renderer::releaseGl() {
     shadowShader_.reset();
     particleShader_.reset();
     postShader_.reset();
+    bloomPickShader_.reset();
+    bloomBlurShader_.reset();
     meshes_.reset();
     textures_.reset();
     scene_.reset();
     frame_.reset();
+    bloom_.reset();
+    bloomBlur_.reset();
     shadowMap_.reset();
     ui_.reset();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -574,13 +591,22 @@ void Renderer::postProcess(World& world, int width, int height) {
                           scaled ? GL_LINEAR : GL_NEAREST);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_->resolvedFramebuffer());
-    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(emptyVao_);
+    glActiveTexture(GL_TEXTURE0);
+    const float bloom = std::isfinite(post->bloom) ? std::clamp(post->bloom, 0.0f, 4.0f) : 0.0f;
+    const bool bloomOn = bloom > 0 && drawBloom(math::clamp01(post->bloomThreshold));
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->resolvedFramebuffer());
+    glViewport(0, 0, width, height);
     ShaderProgram& sh = *postShader_;
     sh.use();
+    ShaderProgram::set(sh.location("uBloomStrength"), bloomOn ? bloom : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloomOn ? bloom_->colorTexture() : scene_->colorTexture());
     ShaderProgram::set(sh.location("uFilter"), Vec3(post->colorFilter.r, post->colorFilter.g, post->colorFilter.b));
     ShaderProgram::set(sh.location("uExposure"), std::exp2(post->exposure));
     ShaderProgram::set(sh.location("uContrast"), post->contrast);
@@ -594,6 +620,35 @@ void Renderer::postProcess(World& world, int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glBindVertexArray(0);
+}
+
+bool Renderer::drawBloom(float threshold) {
+    // A quarter of the world's picture each way: the glow is soft, and llvmpipe pays 1/16.
+    const int w = std::max(1, scene_->width() / 4), h = std::max(1, scene_->height() / 4);
+    if (!bloom_->ensure(w, h, 0, false) || !bloomBlur_->ensure(w, h, 0, false)) {
+        reportOnce("bloom", log::concat("renderer: cannot make a ", w, "x", h, " glow picture; drawing without"));
+        return false;
+    }
+    glViewport(0, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloom_->resolvedFramebuffer());
+    bloomPickShader_->use();
+    ShaderProgram::set(bloomPickShader_->location("uTexel"),
+                       Vec2(1.0f / static_cast<float>(scene_->width()), 1.0f / static_cast<float>(scene_->height())));
+    ShaderProgram::set(bloomPickShader_->location("uThreshold"), threshold);
+    glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    bloomBlurShader_->use();
+    const int step = bloomBlurShader_->location("uStep");
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomBlur_->resolvedFramebuffer());
+    ShaderProgram::set(step, Vec2(1.0f / static_cast<float>(w), 0.0f));
+    glBindTexture(GL_TEXTURE_2D, bloom_->colorTexture());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloom_->resolvedFramebuffer());
+    ShaderProgram::set(step, Vec2(0.0f, 1.0f / static_cast<float>(h)));
+    glBindTexture(GL_TEXTURE_2D, bloomBlur_->colorTexture());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats_.drawCalls += 3;
+    return true;
 }
 
 void Renderer::render(World& world) {

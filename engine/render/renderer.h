@@ -109,6 +109,9 @@ private:
     static bool drawnApart(const Piece& a, const Piece& b);
     static bool piecesBefore(const Piece& a, const Piece& b);
     void postProcess(World& world, int width, int height);
+    // The glow of the bright parts of the resolved world picture into bloom_; false when it
+    // cannot be made.
+    bool drawBloom(float threshold);
     void checkGlError(const char* where);
     void reportOnce(const std::string& key, const std::string& line);
 
@@ -119,9 +122,11 @@ private:
     int frameWidth_ = 1280, frameHeight_ = 720;
 
     std::unique_ptr<ShaderProgram> meshShader_, shadowShader_, particleShader_, postShader_;
+    std::unique_ptr<ShaderProgram> bloomPickShader_, bloomBlurShader_;
     std::unique_ptr<GpuMeshCache> meshes_;
     std::unique_ptr<GpuTextureCache> textures_;
     std::unique_ptr<RenderTarget> scene_, frame_;
+    std::unique_ptr<RenderTarget> bloom_, bloomBlur_;  // the glow and its half-blurred copy
     std::unique_ptr<ShadowMap> shadowMap_;
     std::unique_ptr<UiRenderer> ui_;
     bool debugOverlay_ = false;

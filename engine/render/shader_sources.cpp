@@ -138,10 +138,44 @@ void main() {
 }
 )";
 
+// Bloom, first pass: the bright part of the picture at a quarter of its size (four bilinear
+// taps, sixteen pixels), so the blur after it has little to do.
+const char* const kBloomPickFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;        // one pixel of the source, in uv
+uniform float uThreshold;   // brightness where the glow begins, 0..1
+void main() {
+    vec3 c = texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb + texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb +
+             texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb + texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
+    c *= 0.25;
+    float bright = dot(c, vec3(0.299, 0.587, 0.114));
+    float keep = max(bright - uThreshold, 0.0) / max(1.0 - uThreshold, 1e-3);
+    fragColor = vec4(c * keep, 1.0);
+}
+)";
+
+// Bloom, blur: nine Gaussian weights in five bilinear taps along uStep.
+const char* const kBloomBlurFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uStep;  // one pixel along the blur's direction, in uv
+void main() {
+    vec3 c = texture(uSource, vUv).rgb * 0.2270270270;
+    c += (texture(uSource, vUv + uStep * 1.3846153846).rgb + texture(uSource, vUv - uStep * 1.3846153846).rgb) * 0.3162162162;
+    c += (texture(uSource, vUv + uStep * 3.2307692308).rgb + texture(uSource, vUv - uStep * 3.2307692308).rgb) * 0.0702702703;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
 const char* const kPostFragment = R"(
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uSource;
+uniform sampler2D uBloom;
+uniform float uBloomStrength;
 uniform vec3 uFilter;
 uniform float uExposure;    // multiplier
 uniform float uContrast;
@@ -150,7 +184,10 @@ uniform float uVignette;
 uniform float uVignetteRadius;
 uniform float uAspect;
 void main() {
-    vec3 c = texture(uSource, vUv).rgb * uFilter * uExposure;
+    vec3 c = texture(uSource, vUv).rgb;
+    // Added light: bright skies and white walls spill a soft glow over their edges.
+    c += texture(uBloom, vUv).rgb * uBloomStrength;
+    c *= uFilter * uExposure;
     c = (c - 0.5) * uContrast + 0.5;
     float grey = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(grey), c, uSaturation);

@@ -10,6 +10,8 @@ extern const char* const kShadowFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kFullscreenVertex;
+extern const char* const kBloomPickFragment;
+extern const char* const kBloomBlurFragment;
 extern const char* const kPostFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

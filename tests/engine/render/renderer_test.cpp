@@ -247,6 +247,7 @@ TEST_F(RendererTest, PostProcessingObjectGradesUntilDeactivated) {
     pp->saturation = 0;
     pp->contrast = 1;
     pp->vignette = 0;
+    pp->bloom = 0;
     Rgba c = pixelAt(draw(), *cam, {0, 0, -1});
     EXPECT_LE(std::abs(c.r - c.g), 2) << str(c);
     EXPECT_LE(std::abs(c.g - c.b), 2) << str(c);
@@ -262,6 +263,36 @@ TEST_F(RendererTest, PostProcessingObjectGradesUntilDeactivated) {
     c = pixelAt(draw(), *cam, {0, 0, -1});
     EXPECT_TRUE(near(c, kRed)) << str(c);
     EXPECT_TRUE(near(draw().at(1, 1), kSky));
+}
+
+TEST_F(RendererTest, BrightPartsGlowOverTheirEdgesAboveTheThreshold) {
+    eng::Camera* cam = flatCamera({0, 0, -5}, {0, 0, 0});
+    flat({0, 0, 0}, {1, 1, 1}, Color(1, 1, 1));
+    flat({-1.6f, 0, 0}, {1, 1, 1}, Color(0.5f, 0.5f, 0.5f));  // below the threshold: no glow
+    auto* pp = world().createObject("POST_PROCESSING")->addComponent<eng::PostProcessing>();
+    pp->contrast = 1;
+    pp->saturation = 1;
+    pp->vignette = 0;
+    // Just outside the right edge of the white box and of the grey one, and far from both.
+    const Vec3 nearWhite{0.62f, 0, -0.5f}, nearGrey{-2.22f, 0, -0.5f}, far{1.8f, 1.4f, -0.5f};
+    struct Case {
+        float bloom, threshold;
+        bool glows;
+    } cases[] = {{0, 0.7f, false}, {0.6f, 0.7f, true}, {2, 0.7f, true}, {2, 1, false}};
+    for (const Case& c : cases) {
+        pp->bloom = c.bloom;
+        pp->bloomThreshold = c.threshold;
+        const eng::RgbaImage img = draw();
+        const float sky = kSky.g * 255, white = pixelAt(img, *cam, nearWhite).luma();
+        SCOPED_TRACE(testing::Message() << "bloom " << c.bloom << " from " << c.threshold);
+        if (c.glows)
+            EXPECT_GT(white, sky + 8);
+        else
+            EXPECT_NEAR(white, sky, 2);
+        EXPECT_NEAR(pixelAt(img, *cam, nearGrey).luma(), sky, 2) << "grey is below the threshold";
+        EXPECT_NEAR(pixelAt(img, *cam, far).luma(), sky, 2) << "the glow is local";
+        EXPECT_GT(pixelAt(img, *cam, {0, 0, -0.5f}).luma(), 250) << "white stays white";
+    }
 }
 
 TEST_F(RendererTest, ConfettiUnderTheCameraShowsWhenSwitchedOn) {
