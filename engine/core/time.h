@@ -15,6 +15,10 @@ struct Time {
     float fixedStep = 0.02f; // physics step in game seconds
     float maxFrameStep = 1.0f / 3.0f;
     uint64_t frame = 0;      // frame counter, 1 during the first frame
+    uint64_t physicsSteps = 0;  // fixed steps run since the start
+    // How far game time has run past the last physics step, as a share of a step (0..1):
+    // drawing blends a body's last two stepped poses by it.
+    float stepFraction = 0;
     bool inPhysicsStep = false;
 };
 

@@ -117,6 +117,70 @@ void Transform::placeWorld(const Vec3& p, const Quat& q) {
 
 void Transform::setFromSimulation(const Vec3& worldPos, const Quat& worldRot) { placeWorld(worldPos, worldRot); }
 
+void Transform::setStepPoses(uint64_t step, const Vec3& beforePos, const Quat& beforeRot, const Vec3& afterPos,
+                             const Quat& afterRot) {
+    if (!stepPoses_) stepPoses_ = std::make_unique<StepPoses>();
+    *stepPoses_ = {step, beforePos, afterPos, beforeRot, afterRot};
+}
+
+bool Transform::ownShift(uint64_t lastStep, float fraction, Mat4& shift) const {
+    const StepPoses& p = *stepPoses_;
+    if (p.step != lastStep) return false;
+    // Code that placed it after the step (a teleport, a reset) shows where code put it.
+    const Vec3 at = position();
+    const Quat turn = rotation();
+    if (math::distance(at, p.afterPos) > 1e-4f || std::fabs(glm::dot(turn, p.afterRot)) < 1 - 1e-6f) return false;
+    const float f = math::clamp01(fraction);
+    const Vec3 drawnAt = math::lerp(p.beforePos, p.afterPos, f);
+    const Quat drawnTurn = math::slerp(p.beforeRot, p.afterRot, f);
+    // drawn = shift * stepped, for the body and for everything it carries.
+    shift = glm::translate(Mat4(1), drawnAt) * glm::mat4_cast(drawnTurn * glm::inverse(turn)) *
+            glm::translate(Mat4(1), -at);
+    return true;
+}
+
+const Transform* Transform::steppedAtOrAbove(uint64_t lastStep) const {
+    // Poses of an earlier step belong to a body that left the simulation or turned kinematic:
+    // what it carries now rides on the body below it, if any.
+    for (const Transform* t = this; t; t = t->parent())
+        if (t->stepPoses_ && t->stepPoses_->step == lastStep) return t;
+    return nullptr;
+}
+
+bool Transform::drawnShift(uint64_t lastStep, float fraction, Mat4& shift) const {
+    shift = Mat4(1);
+    // The nearest body rules: a box on the truck bed moves by its own poses, a camera hung on
+    // the truck by the truck's.
+    if (const Transform* body = steppedAtOrAbove(lastStep)) return body->ownShift(lastStep, fraction, shift);
+    for (const Transform* t = this; t; t = t->parent()) {
+        const Transform* leader = t->drawnWith_.get();
+        if (!leader) continue;
+        const Transform* body = leader->steppedAtOrAbove(lastStep);
+        Mat4 full(1);
+        if (!body || !body->ownShift(lastStep, fraction, full)) return false;
+        // Only the move: the follower turns on its own terms.
+        const Vec3 at = leader->position();
+        shift = glm::translate(Mat4(1), Vec3(full * Vec4(at, 1)) - at);
+        return true;
+    }
+    return false;
+}
+
+Mat4 Transform::drawnMatrix(uint64_t lastStep, float fraction) const {
+    Mat4 shift(1);
+    if (!drawnShift(lastStep, fraction, shift)) return localToWorldMatrix();
+    return shift * localToWorldMatrix();
+}
+
+void Transform::drawnPose(uint64_t lastStep, float fraction, Vec3& pos, Quat& rot) const {
+    pos = position();
+    rot = rotation();
+    Mat4 shift(1);
+    if (!drawnShift(lastStep, fraction, shift)) return;
+    pos = Vec3(shift * Vec4(pos, 1));
+    rot = glm::normalize(glm::quat_cast(glm::mat3(shift)) * rot);
+}
+
 void Transform::lookAt(const Vec3& target, const Vec3& up) {
     Vec3 dir = target - position();
     if (glm::length(dir) < 1e-6f) return;

@@ -3,7 +3,10 @@
 // Setting a placement from code counts as a teleport for the physics (userVersion rises).
 // The world placement is kept, worked out again only after this transform or an ancestor moved
 // (a change marks the subtree below; reading it refreshes the chain above).
+#include <memory>
+
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace eng {
@@ -74,6 +77,24 @@ public:
     // For the physics: writes the world placement without counting as a teleport.
     void setFromSimulation(const Vec3& worldPos, const Quat& worldRot);
 
+    // Drawing between physics steps (physics interpolation). The physics gives a body's
+    // transform its world poses before and after physics step number `step`; drawing shows
+    // their blend for the frame's time and moves what hangs below along with it. Nothing else
+    // reads it: logic, scenarios and saves see the stepped placement.
+    void setStepPoses(uint64_t step, const Vec3& beforePos, const Quat& beforeRot, const Vec3& afterPos,
+                      const Quat& afterRot);
+    // Drawn with a leader: takes the leader's drawn shift (its move, not its turn), so that a
+    // camera that follows a body in code keeps its place next to the drawn body.
+    void setDrawnWith(Transform* leader) { drawnWith_ = leader; }
+    // The world-space shift drawing applies to this transform at `fraction` (0..1) of the step
+    // after physics step `lastStep`: from its own poses or the nearest ancestor's, else from its
+    // leader's. False (and identity) when nothing moves it: no poses of that step, or code
+    // placed it since that step.
+    bool drawnShift(uint64_t lastStep, float fraction, Mat4& shift) const;
+    // The world matrix and placement as drawn.
+    Mat4 drawnMatrix(uint64_t lastStep, float fraction) const;
+    void drawnPose(uint64_t lastStep, float fraction, Vec3& pos, Quat& rot) const;
+
 private:
     friend class GameObject;
     friend class World;
@@ -98,6 +119,16 @@ private:
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
+
+    struct StepPoses {
+        uint64_t step = 0;
+        Vec3 beforePos{0, 0, 0}, afterPos{0, 0, 0};
+        Quat beforeRot{1, 0, 0, 0}, afterRot{1, 0, 0, 0};
+    };
+    bool ownShift(uint64_t lastStep, float fraction, Mat4& shift) const;
+    const Transform* steppedAtOrAbove(uint64_t lastStep) const;
+    std::unique_ptr<StepPoses> stepPoses_;  // made when a body first steps, kept while it lives
+    Ref<Transform> drawnWith_;
 };
 
 }  // namespace eng

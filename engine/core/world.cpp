@@ -76,12 +76,15 @@ void World::frame(float realDelta) {
     while (physicsAccumulator_ + 1e-9 >= time_.fixedStep) {
         physicsAccumulator_ -= time_.fixedStep;
         time_.inPhysicsStep = true;
+        ++time_.physicsSteps;
         time_.gameDelta = time_.fixedStep;
         runSteps(0, &Component::onPhysicsStep);
         for (auto& s : systems_) s->onPhysicsStep(*this, time_.fixedStep);
         time_.inPhysicsStep = false;
         time_.gameDelta = frameGameDelta;
     }
+    time_.stepFraction =
+        time_.fixedStep > 0 ? static_cast<float>(std::clamp(physicsAccumulator_ / time_.fixedStep, 0.0, 1.0)) : 0.0f;
 
     processStarts();
     runSteps(1, &Component::onFrame);

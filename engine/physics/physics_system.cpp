@@ -99,6 +99,9 @@ struct PhysicsSystem::BodyRecord {
     Vec3 scale{1, 1, 1};
     int depth = 0;
     btVector3 stepStartVelocity{0, 0, 0};
+    // The placement as the step began, for drawing between steps.
+    Vec3 stepStartPos{0, 0, 0};
+    Quat stepStartRot{1, 0, 0, 0};
     // Where to go back to after a step that left a NaN or an infinity.
     btTransform lastSound = btTransform::getIdentity();  // after the last step that left it finite
     bool hasLastSound = false;
@@ -772,6 +775,25 @@ void PhysicsSystem::writeBack() {
     }
 }
 
+bool PhysicsSystem::interpolated(const BodyRecord& b) { return b.inWorld && !b.kinematic && b.component; }
+
+void PhysicsSystem::notePosesBefore() {
+    for (BodyRecord* b : writeOrder_) {
+        if (!interpolated(*b)) continue;
+        const Transform& t = b->object->transform();
+        b->stepStartPos = t.position();
+        b->stepStartRot = t.rotation();
+    }
+}
+
+void PhysicsSystem::notePosesAfter(uint64_t step) {
+    for (BodyRecord* b : writeOrder_) {
+        if (!interpolated(*b)) continue;
+        Transform& t = b->object->transform();
+        t.setStepPoses(step, b->stepStartPos, b->stepStartRot, t.position(), t.rotation());
+    }
+}
+
 void PhysicsSystem::followAfterStep() {
     for (auto& b : bodies_) {
         if (!b->inWorld || !b->kinematic) continue;
@@ -792,6 +814,7 @@ void PhysicsSystem::onPhysicsStep(World& world, float step) {
     if (!adopted_) adopt(world);
     flush();
     syncTransforms(true);
+    if (interpolation_) notePosesBefore();
 
     busy_ = true;
     touchingNow_.clear();
@@ -799,6 +822,7 @@ void PhysicsSystem::onPhysicsStep(World& world, float step) {
     world_->stepSimulation(step, 0);
     restoreBroken();
     writeBack();
+    if (interpolation_) notePosesAfter(world.time().physicsSteps);
     followAfterStep();
     std::sort(touchingNow_.begin(), touchingNow_.end());
     touchingNow_.erase(std::unique(touchingNow_.begin(), touchingNow_.end()), touchingNow_.end());

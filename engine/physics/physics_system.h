@@ -7,7 +7,8 @@
 //   1. additions, removals and shape changes are applied; transforms that code moved are
 //      pushed to their bodies (see below); kinematic bodies take their transforms' placement;
 //   2. Bullet advances exactly one step of `step` seconds;
-//   3. dynamic bodies write their placement back (parents before children);
+//   3. dynamic bodies write their placement back (parents before children), and note it with
+//      the placement the step began from, for drawing between steps (Transform::drawnShift);
 //   4. collision-enter and trigger-enter callbacks go to both sides, once per touching episode;
 //   5. changes the callbacks asked for are applied.
 // Nothing is added to or removed from the Bullet world while it steps or while callbacks run.
@@ -82,6 +83,12 @@ public:
     // Bodies and standalone collision objects (static geometry, triggers) in the simulation.
     size_t bodyCount() const;
     size_t standaloneCount() const;
+    // Physics interpolation (on by default): each dynamic body's transform gets its poses
+    // before and after every step, which drawing blends for the frame's time. It changes
+    // nothing but what is drawn.
+    void setInterpolation(bool on) { interpolation_ = on; }
+    bool interpolation() const { return interpolation_; }
+
     // Wall time of the last fixed step, milliseconds (the debug overlay shows it).
     double lastStepMs() const { return lastStepMs_; }
 
@@ -123,6 +130,9 @@ private:
     // A body the step left with a NaN or infinity goes back to its last sound pose, at rest.
     void restoreBroken();
     static bool sound(const btRigidBody& rb);
+    static bool interpolated(const BodyRecord& b);
+    void notePosesBefore();
+    void notePosesAfter(uint64_t step);
     void followAfterStep();
     void collectContacts();
     void deliver();
@@ -157,6 +167,7 @@ private:
     bool orderDirty_ = false;
     bool busy_ = false;  // inside the step or its callbacks
     bool adopted_ = false;
+    bool interpolation_ = true;
     double lastStepMs_ = 0;
 
     // Touching pairs of collider ids: the last step's (sorted) and the one being collected.

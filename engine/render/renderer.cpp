@@ -267,7 +267,7 @@ void Renderer::gather(World& world) {
         DrawItem it;
         it.renderer = r;
         it.mesh = mesh;
-        it.model = r->transform().localToWorldMatrix();
+        it.model = r->transform().drawnMatrix(drawStep_, drawFraction_);
         const glm::mat3 m3(it.model);
         if (std::fabs(glm::determinant(m3)) < 1e-12f) continue;  // scaled flat to nothing
         it.normal = glm::transpose(glm::inverse(m3));
@@ -290,7 +290,7 @@ void Renderer::gatherParticles(World& world, const Vec3& lightDir) {
         ParticleRange range;
         range.first = static_cast<int>(particleData_.size() / kParticleFloats);
         range.layer = fx->gameObject().layer();
-        const Mat4 toWorld = fx->localSpace ? fx->transform().localToWorldMatrix() : Mat4(1);
+        const Mat4 toWorld = fx->localSpace ? fx->transform().drawnMatrix(drawStep_, drawFraction_) : Mat4(1);
         for (const ParticleEffect::Particle& p : fx->particles()) {
             const Quat q = math::angleAxis(p.angle, p.spinAxis);
             const float h = p.size * 0.5f;
@@ -525,8 +525,9 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     const float aspect = static_cast<float>(rect.w) / static_cast<float>(rect.h);
     Pass pass;
     pass.camera = &camera;
-    pass.viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
-    pass.cameraPos = camera.transform().position();
+    Quat turn;
+    camera.transform().drawnPose(drawStep_, drawFraction_, pass.cameraPos, turn);
+    pass.viewProjection = camera.projectionMatrix(aspect) * Camera::viewFrom(pass.cameraPos, turn);
     pass.frustum = Frustum(pass.viewProjection);
 
     const Environment env = environmentOf(light_);
@@ -660,6 +661,8 @@ void Renderer::render(World& world) {
     if (const std::string& n = notice::current(); !n.empty()) overlay += (overlay.empty() ? "" : "\n") + n;
     stats_ = FrameStats{};
     stats_.frame = frameNo;
+    drawStep_ = world.time().physicsSteps;
+    drawFraction_ = world.time().stepFraction;
 
     int width = 0, height = 0;
     frameSize(width, height);
@@ -718,7 +721,11 @@ void Renderer::render(World& world) {
         if (shadowMap_->ensure(res)) {
             const PixelRect r = pixelRect(*shadowCamera, width, height);
             const float aspect = r.h > 0 ? static_cast<float>(r.w) / static_cast<float>(r.h) : 1.0f;
-            const ShadowView view = fitShadowView(env.direction, *shadowCamera, aspect, light_->shadowDistance, res);
+            Vec3 eye;
+            Quat turn;
+            shadowCamera->transform().drawnPose(drawStep_, drawFraction_, eye, turn);
+            const ShadowView view =
+                fitShadowView(env.direction, *shadowCamera, eye, turn, aspect, light_->shadowDistance, res);
             drawShadows(view);
             // Clip space to texture space.
             const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));

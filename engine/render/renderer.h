@@ -141,6 +141,9 @@ private:
     std::vector<float> particleData_;
     std::vector<ParticleRange> particleRanges_;
     const Light* light_ = nullptr;
+    // The frame's place between physics steps: bodies draw the blend of their last two poses.
+    uint64_t drawStep_ = 0;
+    float drawFraction_ = 0;
     int shadowMode_ = 0;
     Mat4 shadowMatrix_{1};
     float shadowTexel_ = 0;

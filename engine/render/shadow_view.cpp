@@ -11,10 +11,9 @@
 
 namespace eng::render {
 
-ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, float aspect, float shadowDistance,
-                         int resolution, float reach) {
-    const Transform& t = camera.transform();
-    const Vec3 pos = t.position(), fwd = t.forward(), up = t.up(), right = t.right();
+ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, const Vec3& eye, const Quat& facing,
+                         float aspect, float shadowDistance, int resolution, float reach) {
+    const Vec3 pos = eye, fwd = facing * math::kForward, up = facing * math::kUp, right = facing * math::kRight;
     const float nearD = std::max(camera.nearClip, 0.01f);
     const float farD = std::max(std::min(camera.farClip, shadowDistance), nearD + 0.01f);
 

@@ -19,8 +19,9 @@ struct ShadowView {
 };
 
 // `reach`: metres behind the covered region along the light where casters still count (tall
-// buildings beyond the view). `aspect` of the camera's viewport.
-ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, float aspect, float shadowDistance,
-                         int resolution, float reach = 60);
+// buildings beyond the view). `aspect` of the camera's viewport; `eye` and `facing` where the
+// camera is drawn.
+ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, const Vec3& eye, const Quat& facing,
+                         float aspect, float shadowDistance, int resolution, float reach = 60);
 
 }  // namespace eng::render

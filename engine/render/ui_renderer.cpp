@@ -124,6 +124,8 @@ void UiRenderer::prepare(World& world, int width, int height, const std::string&
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     frame_ = frame;
+    drawStep_ = world.time().physicsSteps;
+    drawFraction_ = world.time().stepFraction;
     counts_ = Counts{};
     elements_.clear();
     vertices_.clear();
@@ -164,7 +166,7 @@ void UiRenderer::collect(GameObject& o, const WidgetFrame* parent, int list, siz
         if (c->renderMode == RenderMode::WorldSpace && frame.canvasEnabled) {
             List l;
             l.world = true;
-            l.model = o.transform().localToWorldMatrix();
+            l.model = o.transform().drawnMatrix(drawStep_, drawFraction_);
             l.layer = o.layer();
             l.sortOrder = c->sortOrder;
             lists_.push_back(l);

@@ -104,6 +104,9 @@ private:
     std::vector<List> lists_;  // 0 the screen, 1 the overlay, then one per world-space canvas
     int width_ = 0, height_ = 0;
     uint64_t frame_ = 0;
+    // Where the frame is between physics steps (world canvases on bodies move as drawn).
+    uint64_t drawStep_ = 0;
+    float drawFraction_ = 0;
     Counts counts_;
     std::set<std::string> reported_;
 };

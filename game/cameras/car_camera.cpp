@@ -51,6 +51,8 @@ void CarCamera::findTruck() {
     }
     playerRigid = playerCar->getComponent<eng::RigidBody>();
     cam = getComponent<eng::Camera>();
+    // Drawn between physics steps, the truck moves smoothly; the view moves with it.
+    transform().setDrawnWith(playerCar.get());
 }
 
 void CarCamera::onFrame() {

@@ -53,6 +53,7 @@ void OrbitCamera::onAfterFrame() {
         target = truckTransform();
         return;
     }
+    transform().setDrawnWith(target.get());
     x += eng::input().axis("Mouse X") * xSpeed * kDragFactor;
     y -= eng::input().axis("Mouse Y") * ySpeed * kDragFactor;
     y = ClampAngle(y, yMinLimit, yMaxLimit);

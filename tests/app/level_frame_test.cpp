@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/automation/script_runner.h"
 #include "engine/content/content_library.h"
@@ -21,10 +22,14 @@
 #include "engine/render/gl_window.h"
 #include "engine/render/renderer.h"
 #include "game/game_setup.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/camera.h"
 #include "game/missions/mission.h"
 #include "game/shell/save_data.h"
+#include "game/shell/state_hash.h"
 #include "game/traffic/traffic_car_culler.h"
 #include "game/traffic/traffic_spawn_point.h"
+#include "game/truck/player_car.h"
 #include "tools/alloc_hook/alloc_hook.h"
 
 LC_DEFINE_ALLOC_HOOK()
@@ -47,6 +52,12 @@ protected:
             if (level == eng::log::Level::Error) errors += line + "\n";
         });
         eng::registerEngineTypes();
+        makeWorld();
+    }
+    // A new world on an empty saved store: the same level from the same seed.
+    void makeWorld() {
+        world.reset();
+        eng::prefs().deleteAll();
         world = std::make_unique<eng::World>();
         eng::content().install(*world);
         eng::installEngineSystems(*world);
@@ -60,19 +71,19 @@ protected:
         fs::remove_all(dir, ec);
     }
     // The mission started and the gas held at a steady 30 km/h, as the traffic scenario drives.
-    void drive(float seconds) {
+    void drive(float seconds, float frameStep = kFrame) {
         ASSERT_TRUE(world->loadSceneNow("F"));
         std::ostringstream out, err;
         eng::ScriptRunner runner(*world, out, err);
-        runner.setFrameStep(kFrame);
+        runner.setFrameStep(frameStep);
         ASSERT_EQ(runner.runText("wait 0.5\nclick btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5\n"
                                  "expect time.scale == 1\nset Truck 0.TruckController.maxSpeed 30\npress gasButton\n"),
                   0)
             << err.str();
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) frame();
+        for (int i = 0; i < static_cast<int>(seconds / frameStep); ++i) frame(frameStep);
     }
-    void frame() {
-        world->frame(kFrame);
+    void frame(float step = kFrame) {
+        world->frame(step);
         eng::input().clearFrameAxes();
     }
 
@@ -129,6 +140,66 @@ TEST_F(LevelFrame, ADrawnFrameStaysWithin150DrawCallsAtGraphicsLevel1) {
     }
     EXPECT_LE(most, 150) << "shadow pass at most " << shadowMost;
     EXPECT_GT(renderer.stats().renderersDrawn, 0);
+    EXPECT_TRUE(errors.empty()) << errors;
+}
+
+// Physics steps at 50 Hz under a 60 Hz screen. Drawn, the truck and the chase camera move in
+// every frame (stepped, they stand still one frame in six); and drawing the blend changes
+// nothing the game works out: the same drive gives the same states with interpolation on and off.
+TEST_F(LevelFrame, TheDrawnTruckMovesEveryFrameAndInterpolationChangesNoResult) {
+    constexpr float kScreen = 1.0f / 60.0f;
+    struct Run {
+        std::vector<uint64_t> hashes;
+        int steppedStill = 0, drawnStill = 0, cameraStill = 0;
+    };
+    auto run = [&](bool interpolation) {
+        Run r;
+        makeWorld();
+        world->system<eng::PhysicsSystem>()->setInterpolation(interpolation);
+        drive(2, kScreen);
+        auto window = eng::render::GlWindow::offscreen(320, 180);
+        if (!window) {
+            ADD_FAILURE() << "no OpenGL context";
+            return r;
+        }
+        auto& renderer = world->addSystem<eng::render::Renderer>(std::move(window));
+        renderer.setFrameSize(320, 180);
+        const lc::PlayerCar* car = lc::PlayerCar::playerCar();
+        const eng::Camera* cam = eng::Camera::main();
+        if (!renderer.ok() || !car || !cam) {
+            ADD_FAILURE() << "no renderer, truck or camera";
+            return r;
+        }
+        auto drawnAt = [&](const eng::Transform& t) {
+            eng::Vec3 p;
+            eng::Quat q;
+            t.drawnPose(world->time().physicsSteps, world->time().stepFraction, p, q);
+            return p;
+        };
+        eng::Vec3 stepped = car->transform().position(), drawn = drawnAt(car->transform()),
+                  view = drawnAt(cam->transform());
+        for (int i = 0; i < 180; ++i) {
+            frame(kScreen);
+            const eng::Vec3 s = car->transform().position(), d = drawnAt(car->transform()), v = drawnAt(cam->transform());
+            r.steppedStill += eng::math::distance(s, stepped) < 1e-3f;
+            r.drawnStill += eng::math::distance(d, drawn) < 1e-3f;
+            r.cameraStill += eng::math::distance(v, view) < 1e-3f;
+            stepped = s, drawn = d, view = v;
+            if (i % 30 == 29) r.hashes.push_back(lc::StateHash::compute(*world));
+        }
+        EXPECT_GT(renderer.stats().renderersDrawn, 0);
+        return r;
+    };
+    const Run on = run(true);
+    const Run off = run(false);
+    ASSERT_EQ(on.hashes.size(), 6u);
+    EXPECT_NE(on.hashes.front(), on.hashes.back()) << "the truck drove";
+    EXPECT_EQ(on.hashes, off.hashes);
+    EXPECT_GE(off.steppedStill, 25) << "one frame in six has no physics step";
+    EXPECT_EQ(on.steppedStill, off.steppedStill);
+    EXPECT_EQ(off.drawnStill, off.steppedStill);
+    EXPECT_EQ(on.drawnStill, 0);
+    EXPECT_EQ(on.cameraStill, 0);
     EXPECT_TRUE(errors.empty()) << errors;
 }
 

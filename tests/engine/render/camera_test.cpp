@@ -140,7 +140,7 @@ TEST_F(CameraTest, ShadowViewCoversTheViewAndMovesInWholeTexels) {
     c->transform().setEulerAngles({20, 30, 0});
     const Vec3 light = glm::normalize(Vec3(0.3f, -0.8f, 0.5f));
     const float aspect = 16.0f / 9.0f;
-    const auto view = eng::render::fitShadowView(light, *c, aspect, 60, 1024);
+    const auto view = eng::render::fitShadowView(light, *c, c->transform().position(), c->transform().rotation(), aspect, 60, 1024);
 
     // Points the camera sees within the shadow distance land inside the shadow map.
     int checked = 0;
@@ -165,7 +165,7 @@ TEST_F(CameraTest, ShadowViewCoversTheViewAndMovesInWholeTexels) {
 
     // Moving the camera a little shifts the map by whole texels, so shadow edges do not crawl.
     c->transform().setPosition({10.013f, 5, -19.991f});
-    const auto moved = eng::render::fitShadowView(light, *c, aspect, 60, 1024);
+    const auto moved = eng::render::fitShadowView(light, *c, c->transform().position(), c->transform().rotation(), aspect, 60, 1024);
     ASSERT_FLOAT_EQ(moved.radius, view.radius);
     const eng::Vec4 a = view.view * eng::Vec4(0, 0, 0, 1), b = moved.view * eng::Vec4(0, 0, 0, 1);
     const float shiftX = (b.x - a.x) / view.texelSize, shiftY = (b.y - a.y) / view.texelSize;
