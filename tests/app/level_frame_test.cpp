@@ -54,10 +54,10 @@ protected:
         eng::registerEngineTypes();
         makeWorld();
     }
-    // A new world on an empty saved store: the same level from the same seed.
-    void makeWorld() {
+    // A new world: the same level from the same seed, on an empty saved store unless kept.
+    void makeWorld(bool keepSaved = false) {
         world.reset();
-        eng::prefs().deleteAll();
+        if (!keepSaved) eng::prefs().deleteAll();
         world = std::make_unique<eng::World>();
         eng::content().install(*world);
         eng::installEngineSystems(*world);
@@ -154,7 +154,9 @@ TEST_F(LevelFrame, TheDrawnTruckMovesEveryFrameAndInterpolationChangesNoResult) 
     };
     auto run = [&](bool interpolation) {
         Run r;
-        makeWorld();
+        // The saved values as the first drive left them: the localization writes its language
+        // once a process, so an emptied store would make the second drive differ.
+        makeWorld(true);
         world->system<eng::PhysicsSystem>()->setInterpolation(interpolation);
         drive(2, kScreen);
         auto window = eng::render::GlWindow::offscreen(320, 180);
