@@ -249,7 +249,7 @@ def panel_upgr():
     p = panel("panelUpgr", [card])
     p["components"].append({"type": "ColorShop", "btnUColor": "btnUColor",
                             "btnColorList": ["color%d" % i for i in range(len(COLORS))],
-                            "btnUColorPrice": "btnUColorPrice", "buyA": "win"})
+                            "btnUColorPrice": "btnUColorPrice", "buyA": "buy"})
     return p
 
 

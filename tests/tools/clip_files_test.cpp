@@ -28,7 +28,7 @@ const Expect kClips[] = {
     {"horn", 0.2, 2.0},          {"win", 0.5, 4.0},             {"fail", 0.5, 4.0},
     {"menu music", 20, 40},      {"level music 1", 20, 40},     {"level music 2", 20, 40},
     {"level music 3", 20, 40},   {"skid", 0.5, 2.0},            {"thud", 0.1, 0.5},
-    {"explosion", 1.0, 3.0},
+    {"explosion", 1.0, 3.0},     {"buy", 0.2, 1.0},
 };
 
 TEST(ClipFiles, EveryClipIsAValidShortMonoWavOfTheRightLength) {

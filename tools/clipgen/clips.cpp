@@ -137,6 +137,16 @@ Buffer win() {
     return b;
 }
 
+// A purchase: two bright coin-like notes, the second ringing on.
+Buffer buy() {
+    Buffer b(kRate);
+    b.note(0.0, 0.07, midiHz(83), 0.6, Wave::Sine, {0.002, 0.05, 0.5, 0.05});   // B5
+    b.note(0.08, 0.25, midiHz(88), 0.6, Wave::Sine, {0.002, 0.1, 0.45, 0.3});   // E6
+    b.note(0.08, 0.25, midiHz(100), 0.15, Wave::Sine, {0.002, 0.06, 0.2, 0.2});  // its shimmer
+    b.normalize(0.8);
+    return b;
+}
+
 Buffer fail() {
     Buffer b(kRate);
     const Envelope env{0.01, 0.1, 0.7, 0.12};
@@ -234,7 +244,7 @@ const std::vector<Recipe>& recipes() {
         {"horn", horn},             {"win", win},                 {"fail", fail},
         {"menu music", menuMusic},  {"level music 1", levelMusic1}, {"level music 2", levelMusic2},
         {"level music 3", levelMusic3}, {"skid", skid},             {"thud", thud},
-        {"explosion", explosion},
+        {"explosion", explosion},   {"buy", buy},
     };
     return all;
 }
