@@ -126,3 +126,32 @@ TEST_F(CarPaintTest, ASavedColourOutsideTheTableGivesTheTrucksOwn) {
 
 }  // namespace
 }  // namespace lc::testing
+
+namespace lc::testing {
+namespace {
+
+// The garage data as content writes it: colours of 8-bit channels (alpha optional), bar records.
+TEST_F(TruckTest, TheGarageDataReadsItsColoursAndBarsAndRefusesWhatItCannotHold) {
+    auto* s = world.createObject("GarageSceneSettings")->addComponent<GarageSceneSettings>();
+    const eng::FieldInfo* colors = s->typeInfo()->findField("upgrColorList");
+    const eng::FieldInfo* bars = s->typeInfo()->findField("carUpgrBarList");
+    ASSERT_NE(colors, nullptr);
+    ASSERT_NE(bars, nullptr);
+    colors->set(*s, eng::Json::parse("[[255, 128, 0], [1, 2, 3, 4]]"), eng::sceneRefContext());
+    ASSERT_EQ(s->upgrColorList.size(), 2u);
+    EXPECT_EQ(s->upgrColorList[0], (Color32{255, 128, 0, 255}));
+    EXPECT_EQ(s->upgrColorList[1], (Color32{1, 2, 3, 4}));
+    EXPECT_NEAR(s->upgrColorList[0].toColor().g, 128.0f / 255, 1e-6f);
+    bars->set(*s, eng::Json::parse(R"([{"uPB2": 0.5}, {}])"), eng::sceneRefContext());
+    ASSERT_EQ(s->carUpgrBarList.size(), 2u);
+    EXPECT_FLOAT_EQ(s->carUpgrBarList[0].uPB1, 0.25f);
+    EXPECT_FLOAT_EQ(s->carUpgrBarList[0].uPB2, 0.5f);
+    for (const char* bad : {"[[256, 0, 0]]", "[[-1, 0, 0]]", "[[1, 2]]", "[[1, 2, 3, 4, 5]]", "[[0.5, 0, 0]]", "[\"red\"]"})
+        EXPECT_THROW(colors->set(*s, eng::Json::parse(bad), eng::sceneRefContext()), eng::FieldError) << bad;
+    for (const char* bad : {R"([{"speed": 1}])", "[0.5]", R"([{"uPB1": "fast"}])"})
+        EXPECT_THROW(bars->set(*s, eng::Json::parse(bad), eng::sceneRefContext()), eng::FieldError) << bad;
+    EXPECT_EQ(s->upgrColorList.size(), 2u) << "a refused list leaves the one before";
+}
+
+}  // namespace
+}  // namespace lc::testing
