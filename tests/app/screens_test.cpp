@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/render/png_file.h"
@@ -27,6 +28,7 @@ bool darkCard(const eng::Rgba& c) { return c.b >= c.r && c.r < 70 && c.g < 80 &&
 bool grass(const eng::Rgba& c) { return c.g > c.r + 20 && c.g > c.b + 20; }
 bool dark(const eng::Rgba& c) { return c.r < 110 && c.g < 110 && c.b < 110; }
 bool cyan(const eng::Rgba& c) { return c.b > 180 && c.g > 150 && c.r < 120; }
+bool sky(const eng::Rgba& c) { return c.b > 150 && c.b > c.r + 40 && c.g > c.r; }
 
 std::string describe(const eng::Rgba& c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
@@ -81,6 +83,40 @@ TEST_F(LevelScreens, PanelsStandWhereTheLayoutPutsThem) {
                                {"the third star", 810, 300, gold},
                                {"the next level button", 960, 575, orange},
                                {"the result card", 250, 450, darkCard}});
+    check("main_menu.png", {{"the play button", 560, 180, orange}, {"the sky behind the menu", 1100, 40, sky}});
+    check("settings.png", {{"the settings card", 250, 640, darkCard}, {"the back button", 700, 570, orange}});
+}
+
+// The main menu drawn at a graphics level: its own run of the game, one frame's picture.
+std::optional<eng::RgbaImage> menuAt(int level) {
+    const fs::path dir = fs::temp_directory_path() / ("lc_menu_level_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    std::ofstream(dir / "shot.lcs") << "prefs clear\nprefs set cShadows " << level
+                                    << "\nload C\nwait 0.5\nscreenshot menu.png\n";
+    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
+                            "' XDG_DATA_HOME= SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" + LC_GAME_BINARY +
+                            "' --data-dir data --script shot.lcs >out.txt 2>err.txt";
+    const int raw = std::system(cmd.c_str());
+    std::optional<eng::RgbaImage> image;
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 0) image = eng::png::read((dir / "menu.png").string());
+    fs::remove_all(dir);
+    return image;
+}
+
+TEST(MenuScreen, TheMediumGraphicsLevelVisiblyDropsThePostProcessing) {
+    const auto high = menuAt(1), medium = menuAt(0);
+    ASSERT_TRUE(high && medium);
+    ASSERT_EQ(high->width(), medium->width());
+    int changed = 0, samples = 0;
+    for (int y = 0; y < high->height(); y += 8)
+        for (int x = 0; x < high->width(); x += 8, ++samples) {
+            const eng::Rgba a = high->at(x, y), b = medium->at(x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+        }
+    EXPECT_GT(changed, samples / 10) << "the picture is the same with and without post-processing";
+    // The vignette darkens the corners only where post-processing runs.
+    EXPECT_LT(high->at(5, 715).luma() + 20, medium->at(5, 715).luma());
 }
 
 }  // namespace
