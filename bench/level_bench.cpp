@@ -124,8 +124,14 @@ void BM_LevelFullMapDrawn(benchmark::State& state) {
 BENCHMARK(BM_LevelFullMapDrawn)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From an empty world to the level's first drawn frame: scene build, GL set-up, shaders,
-// meshes, glyphs.
+// meshes, glyphs. Arg 1: the renderer warms its shaders up first (as a window does after its
+// first frame, during the boot scene); the counters split the time.
 void BM_LevelStartToFirstFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    double warmMs = 0, loadMs = 0, firstFrameMs = 0, firstRenderMs = 0;
     for (auto _ : state) {
         bench::scratchHome();
         eng::log::setSink([](eng::log::Level, const std::string&) {});
@@ -139,13 +145,25 @@ void BM_LevelStartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("no OpenGL context");
             return;
         }
+        const auto t0 = Clock::now();
+        if (state.range(0)) renderer->warmUp();
+        const auto t1 = Clock::now();
         world.loadSceneNow("F");
+        const auto t2 = Clock::now();
         world.frame(bench::kFrame);
         renderer->finish();
+        const auto t3 = Clock::now();
+        warmMs += ms(t0, t1), loadMs += ms(t1, t2), firstFrameMs += ms(t2, t3);
+        firstRenderMs += renderer->stats().renderMs;
         eng::log::setSink({});
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["warmUpMs"] = warmMs / n;
+    state.counters["loadMs"] = loadMs / n;
+    state.counters["firstFrameMs"] = firstFrameMs / n;
+    state.counters["firstRenderMs"] = firstRenderMs / n;
 }
-BENCHMARK(BM_LevelStartToFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelStartToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Worst frame over the median over 30 s of driving, drawn, while the level's traffic starts to
 // spawn (from about 10 s in).

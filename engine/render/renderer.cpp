@@ -29,6 +29,7 @@
 #include "engine/render/shadow_view.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_renderer.h"
+#include "engine/render/warm_up_scene.h"
 
 namespace eng::render {
 
@@ -233,6 +234,10 @@ void Renderer::setFrameSize(int width, int height) {
 }
 
 void Renderer::frameSize(int& width, int& height) const {
+    if (warming_) {
+        width = 64, height = 36;
+        return;
+    }
     width = frameWidth_;
     height = frameHeight_;
     if (window_ && window_->visible()) {
@@ -801,6 +806,32 @@ void Renderer::onEndOfFrame(World& world) {
     glBlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_->swap();
+    if (!warmedUp_) warmUp();
+}
+
+void Renderer::warmUp() {
+    if (!ok_ || warmedUp_) return;
+    warmedUp_ = true;
+    const auto start = std::chrono::steady_clock::now();
+    // The figures and the frame clock stay those of the game's last frame.
+    const FrameStats stats = stats_;
+    const auto lastFrameEnd = lastFrameEnd_;
+    {
+        // Its own world, gone before the game's next frame (the game's is current again then).
+        World scratch;
+        buildWarmUpScene(scratch);
+        scratch.frame(0.1f);  // the flakes come out
+        warming_ = true;
+        render(scratch);
+        warming_ = false;
+        glFinish();
+    }
+    stats_ = stats;
+    lastFrameEnd_ = lastFrameEnd;
+    drewFrame_ = false;  // the picture is the small one: nothing to read back until the next frame
+    log::info("renderer: shaders warmed up in ",
+              static_cast<int>(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()),
+              " ms");
 }
 
 void Renderer::finish() {

@@ -66,6 +66,11 @@ public:
     bool onDemand() const { return onDemand_; }
     // Waits until the GPU has finished (benchmarks measure whole frames).
     void finish();
+    // Draws a small scene of its own once, so that the driver builds its shader variants now
+    // rather than in the first frame of a scene (a software driver takes a good part of a frame
+    // for them). A visible window does it after the first frame it shows; once per renderer.
+    void warmUp();
+    bool warmedUp() const { return warmedUp_; }
 
     // The last picture drawn, rows from the top; empty before the first frame.
     RgbaImage readFrame();
@@ -153,6 +158,8 @@ private:
     float renderScale_ = 1;
     uint64_t lastWorldFrame_ = 0;
     bool drewFrame_ = false;
+    bool warmedUp_ = false;
+    bool warming_ = false;  // drawing the warm-up scene: a small picture
     int glErrors_ = 0;
     std::set<std::string> reported_;
     std::chrono::steady_clock::time_point lastFrameEnd_{};

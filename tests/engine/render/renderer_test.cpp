@@ -295,6 +295,24 @@ TEST_F(RendererTest, BrightPartsGlowOverTheirEdgesAboveTheThreshold) {
     }
 }
 
+TEST_F(RendererTest, AWarmUpLeavesTheGamesPictureAndFiguresAlone) {
+    eng::Camera* cam = flatCamera({0, 0, -5}, {0, 0, 0});
+    flat({0, 0, 0}, {2, 2, 2}, kRed);
+    const eng::RgbaImage before = draw();
+    const int calls = renderer().stats().drawCalls;
+    renderer().warmUp();
+    EXPECT_TRUE(renderer().warmedUp());
+    EXPECT_FALSE(renderer().hasFrame()) << "its small picture is never read back as the game's";
+    EXPECT_EQ(renderer().stats().drawCalls, calls);
+    EXPECT_TRUE(world().find("WarmUpCamera", true) == nullptr) << "its objects live in a world of their own";
+    const eng::RgbaImage after = draw();
+    ASSERT_EQ(after.width(), before.width());
+    EXPECT_TRUE(near(pixelAt(after, *cam, {0, 0, -1}), kRed));
+    EXPECT_TRUE(near(after.at(1, 1), kSky));
+    EXPECT_EQ(renderer().stats().drawCalls, calls);
+    EXPECT_EQ(&eng::World::current(), &world()) << "the game's world is current again";
+}
+
 TEST_F(RendererTest, ConfettiUnderTheCameraShowsWhenSwitchedOn) {
     eng::Camera* cam = flatCamera({0, 0, 0}, {0, 0, 1});
     eng::GameObject* fxObject = world().createObject("Confetti", &cam->gameObject());
