@@ -1,6 +1,7 @@
 #include "game/menus/menus_types.h"
 
 #include "engine/inspector/type_builder.h"
+#include "game/menus/bonus_store.h"
 #include "game/menus/color_shop.h"
 #include "game/menus/garage.h"
 #include "game/menus/main_menu.h"
@@ -15,6 +16,7 @@ void registerMenuTypes() {
     eng::registerType<TipsLabel>("TipsLabel");
     eng::registerType<Garage>("Garage");
     eng::registerType<ColorShop>("ColorShop");
+    eng::registerType<BonusStore>("BonusStore");
 }
 
 }  // namespace lc
