@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
 """Writes the menu screens made from templates: the bonus money screen (content/templates/CanvasStore.json,
-made afresh by the main menu's store button). The output is deterministic. Run from the repository root.
+made afresh by the main menu's store button) and the daily prize calendar (content/templates/DailyCalendar.json,
+placed in scene "C"). The output is deterministic. Run from the repository root.
 """
 import content_json
-from gen_scene_f import GUI_CARD, GUI_GREEN, GUI_GREY, gui_button, gui_icon, gui_text, panel, rect, \
+from gen_scene_f import GUI_CARD, GUI_GREEN, GUI_GREY, GUI_ORANGE, gui_button, gui_icon, gui_text, panel, rect, \
     stretch
+
+# The calendar's prizes, day 1 to day 7: a week of play is worth about three bonus ads.
+DAILY_PRIZES = [250, 500, 750, 1000, 1500, 2000, 3000]
+DAY_CAPTION_IDS = list(range(105, 112))
+DAY_SLOT = (118, 170)
+DAY_STEP = 132
 
 
 
@@ -16,7 +23,8 @@ def canvas(name, sort_order, children, components=()):
 
 
 def card(size):
-    return {"name": "Card", "components": [rect((0, 0), size), {"type": "Image", "color": list(GUI_CARD),
+    """An opaque card: the menu's texts must not show through it."""
+    return {"name": "Card", "components": [rect((0, 0), size), {"type": "Image", "color": list(GUI_CARD[:3]) + [1],
                                                                 "cornerRadius": 28}]}
 
 
@@ -40,9 +48,46 @@ def canvas_store():
     return canvas("CanvasStore", 50, [logic, blocker, body])
 
 
+def day_slot(i):
+    x = (i - 3) * DAY_STEP
+    return {"name": "day%d" % (i + 1), "components": [rect((x, 20), DAY_SLOT), {
+        "type": "Image", "color": list(GUI_GREY), "cornerRadius": 16}],
+        "children": [
+            gui_text("Caption", None, "Day %d" % (i + 1), (0, 58), (DAY_SLOT[0] - 8, 36), font=22),
+            gui_icon("Coin", "star", (0, 8), (46, 46), color=(1, 0.8, 0.2, 1)),
+            gui_text("Amount", None, "T$%d" % DAILY_PRIZES[i], (0, -45), (DAY_SLOT[0] - 8, 36), font=22,
+                     color=(1, 0.85, 0.3, 1)),
+            gui_icon("Mark", "ring", (38, 60), (30, 30), color=(0.3, 0.9, 0.45, 1), active=False)]}
+
+
+def daily_calendar():
+    days = ["day%d" % (i + 1) for i in range(7)]
+    screen = {"type": "DailyCalendar",
+              "panelDaily": "panelDaily",
+              "btnClaim": "btnClaim",
+              "labelToday": "labelToday",
+              "prizes": DAILY_PRIZES,
+              "dayCaptionIds": DAY_CAPTION_IDS,
+              "daySlots": days,
+              "dayCaptions": ["%s/Caption" % d for d in days],
+              "dayAmounts": ["%s/Amount" % d for d in days],
+              "dayMarks": ["%s/Mark" % d for d in days]}
+    body = panel("panelDaily", [
+        card((1000, 560)),
+        gui_text("labelDaily", 100, "Daily reward", (0, 215), (900, 70), font=46),
+        gui_text("labelToday", 112, "Today", (0, 150), (400, 36), font=24, color=(0.95, 0.7, 0.2, 1))]
+        + [day_slot(i) for i in range(7)] + [
+        gui_button("btnClaim", 102, "Claim", (0, -135), (320, 88), color=GUI_ORANGE, font=36),
+        gui_text("labelTomorrow", 103, "Come back tomorrow^for your next reward!", (0, -225), (900, 60), font=22,
+                 color=(0.75, 0.8, 0.9, 1))],
+        shade=(0, 0, 0, 0.55))
+    return canvas("DailyCalendar", 40, [body], [screen])
+
+
 def main():
     root = content_json.output_root(__doc__)
     content_json.write(root, "templates/CanvasStore.json", canvas_store(), "tools/gen_menu_templates.py")
+    content_json.write(root, "templates/DailyCalendar.json", daily_calendar(), "tools/gen_menu_templates.py")
 
 
 if __name__ == "__main__":

@@ -189,7 +189,8 @@ def menu_objects():
 
 # ---- the daily prize calendar: its screen is placed here, over the main panel ----
 def daily_calendar():
-    return []
+    """The calendar screen (tools/gen_menu_templates.py): it opens on the first start of a day."""
+    return [{"name": "DailyCalendar", "template": "DailyCalendar"}]
 
 
 def main():

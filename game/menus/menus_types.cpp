@@ -3,6 +3,7 @@
 #include "engine/inspector/type_builder.h"
 #include "game/menus/bonus_store.h"
 #include "game/menus/color_shop.h"
+#include "game/menus/daily_calendar.h"
 #include "game/menus/garage.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/settings_menu.h"
@@ -17,6 +18,7 @@ void registerMenuTypes() {
     eng::registerType<Garage>("Garage");
     eng::registerType<ColorShop>("ColorShop");
     eng::registerType<BonusStore>("BonusStore");
+    eng::registerType<DailyCalendar>("DailyCalendar");
 }
 
 }  // namespace lc

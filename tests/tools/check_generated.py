@@ -18,7 +18,7 @@ GENERATORS = {
                                        "templates/CarVan.json", "templates/CarBus.json"],
     "tools/gen_cargo_loads.py": ["templates/CargoLoad%d.json" % i for i in range(5)] +
                                 ["templates/CargoBomb%d.json" % i for i in range(2)],
-    "tools/gen_menu_templates.py": ["templates/CanvasStore.json"],
+    "tools/gen_menu_templates.py": ["templates/CanvasStore.json", "templates/DailyCalendar.json"],
 }
 
 

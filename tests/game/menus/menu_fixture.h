@@ -6,8 +6,10 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/services/app_lifecycle.h"
+#include "engine/services/device_clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/menus/daily_calendar.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/settings_menu.h"
 #include "../shell/shell_fixture.h"
@@ -20,10 +22,17 @@ protected:
         useGameContent();
         eng::appLifecycle().reset();
     }
-    ~MenuTest() override { eng::appLifecycle().reset(); }
+    ~MenuTest() override {
+        eng::appLifecycle().reset();
+        eng::deviceClock().reset();
+    }
+    static constexpr int32_t kToday = 20454;  // 2026-01-01
 
     // Loads "C" now and runs its first frames (the panels' and the music's start steps).
+    // Today's daily prize is already claimed, so its calendar does not cover the menu.
     void openMenu() {
+        eng::deviceClock().setToday(kToday);
+        eng::prefs().setInt(std::string(DailyCalendar::kKeyPrefix) + "Date", kToday);
         world.loadSceneNow("C");
         run(0.1f, 1.0f / 60);
     }
