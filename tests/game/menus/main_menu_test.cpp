@@ -5,6 +5,7 @@
 #include "engine/audio/clip_library.h"
 #include "engine/input/device.h"
 #include "engine/services/mobile_services.h"
+#include "game/menus/bonus_store.h"
 #include "game/menus/tips_label.h"
 #include "game/shell/menu_music.h"
 #include "game/shell/save_data.h"
@@ -208,6 +209,40 @@ TEST_F(MainMenuTest, TwoQuickPressesOfContinueLoadTheGarageOnce) {
     EXPECT_EQ(world.sceneName(), "D");
     run(1.0f, 1.0f / 60);
     EXPECT_EQ(loads, std::vector<std::string>{"D"});
+}
+
+}  // namespace
+}  // namespace lc::testing
+
+namespace lc::testing {
+namespace {
+
+TEST_F(MainMenuTest, EachStorePressMakesAFreshScreenWhoseBackOrEscBringsTheMainPanelBack) {
+    openMenu();
+    click("btnStore");
+    run(0.3f, 1.0f / 60);
+    EXPECT_FALSE(active("panelMain"));
+    auto* first = world.findComponent<BonusStore>();
+    ASSERT_NE(first, nullptr);
+    eng::Ref<eng::GameObject> firstScreen(&first->transform().parent()->gameObject());
+    first->btnM1->setInteractable(false);  // as after the screen's one reward
+    key("Escape");  // the screen's back, not the end of the game
+    EXPECT_FALSE(eng::appLifecycle().quitRequested());
+    run(0.3f, 1.0f / 60);
+    EXPECT_TRUE(active("panelMain"));
+    EXPECT_FALSE(firstScreen->activeInHierarchy());
+
+    click("btnStore");
+    run(0.3f, 1.0f / 60);
+    std::vector<BonusStore*> open;
+    for (BonusStore* s : world.findComponents<BonusStore>())
+        if (s->gameObject().activeInHierarchy()) open.push_back(s);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_NE(open.front(), first) << "a new instance";
+    EXPECT_TRUE(open.front()->btnM1->interactable()) << "the reward is there again";
+    open.front()->btnBack->click();
+    run(0.3f, 1.0f / 60);
+    EXPECT_TRUE(active("panelMain"));
 }
 
 }  // namespace
