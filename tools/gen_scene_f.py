@@ -448,7 +448,7 @@ def main():
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": [4, 4, 4], "center": [0, 1.5, 0]},
                             {"type": "DestinationPoint"}]} for j, d in enumerate(dests)]},
         {"name": "SpawnManager", "components": [{
-            "type": "SpawnManager", "spawnPrefabs": ["mapTarget", "ParkingMarker", "DPMarker"]}]},
+            "type": "SpawnManager", "spawnPrefabs": ["mapTarget", "ParkingMarker", "DPMarker", "CargoWreck"]}]},
         main_camera(starts[0]),
         {"name": "Sun", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "intensity": 1.0, "shadows": True}]},

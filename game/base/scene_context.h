@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "game/base/signal.h"
 
 namespace eng {
@@ -56,7 +57,7 @@ struct TruckSignals {
 };
 
 struct CargoSignals {
-    Signal<> lost;  // an item left the truck
+    Signal<eng::Vec3> lost;  // an item left the truck; where it lies
 };
 
 class SceneContext {

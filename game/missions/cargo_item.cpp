@@ -42,7 +42,7 @@ void CargoItem::CheckCargo() {
     if (!cp) return;  // no truck to measure against
     if (eng::math::distance(transform().position(), cp->position()) <= kLostDistance) return;
     gameObject().setParent(nullptr, true);
-    SceneContext::current().cargoSignals.lost.emit();
+    SceneContext::current().cargoSignals.lost.emit(transform().position());
     cancelInvoke();
 }
 

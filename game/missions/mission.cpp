@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/prefs/prefs.h"
@@ -12,6 +13,7 @@
 #include "game/base/scene_context.h"
 #include "game/missions/destination_point.h"
 #include "game/missions/game_manager.h"
+#include "game/missions/spawn_manager.h"
 #include "game/shell/save_data.h"
 #include "game/truck/player_car.h"
 
@@ -63,8 +65,10 @@ void Mission::listen() {
         startCargoItemCount = items;
         cargoItemCount = items;
     });
-    ctx.cargoSignals.lost.connect(this, [this] {
-        if (cMission() == this) SetCargoC();
+    ctx.cargoSignals.lost.connect(this, [this](eng::Vec3 at) {
+        if (cMission() != this) return;
+        lostAt_ = at;
+        SetCargoC();
     });
 }
 
@@ -139,13 +143,32 @@ void Mission::SetCargoDamage(int32_t h) {
     }
     cargoHealth -= h;
     signals().healthChanged.emit(cargoHealth);
-    if (cargoHealth <= 0) FMission();
+    if (cargoHealth <= 0) {
+        // The load is smashed on the bed.
+        const PlayerCar* car = PlayerCar::playerCar();
+        const eng::Transform* bed = car ? car->cargoCP.get() : nullptr;
+        wreckCargo(bed ? bed->position() : transform().position());
+    }
 }
 
 void Mission::SetCargoC() {
     cargoItemCount -= 1;
     signals().cargoChanged.emit(cargoItemCount, startCargoItemCount);
-    if (cargoItemCount <= 0) FMission();
+    if (cargoItemCount > 0) return;
+    if (lostAt_) {
+        wreckCargo(*lostAt_);  // the last item breaks where it fell
+    } else {
+        FMission();
+    }
+}
+
+void Mission::wreckCargo(const eng::Vec3& at) {
+    if (doneMission) return;
+    constexpr float kWreckShake = 12;  // m/s of hit the view shakes like
+    if (!SpawnManager::Spawn(kWreckTemplate, at))
+        eng::log::warn("Mission: no '", kWreckTemplate, "' among the spawnable templates; the failure shows at once");
+    SceneContext::current().truckSignals.shook.emit(kWreckShake);
+    fail(kWreckShowTime);
 }
 
 void Mission::PreDoneMission() {

@@ -2,9 +2,11 @@
 // One delivery job: its time budget, cargo health and cargo count, the ways it fails, and the
 // star result (also the money) of a delivery, which it writes to the saved state.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "game/missions/mission_type.h"
 
 namespace eng { class GameObject; }
@@ -47,13 +49,20 @@ public:
 
     // Real seconds the explosion of a blown-up load plays before the failure panel shows.
     static constexpr float kBlastShowTime = 1.5f;
+    // The same for a load that is lost (its last item off the truck, or its health gone): the
+    // spawnable template of dust and splinters that bursts where it broke, with a crash.
+    static constexpr float kWreckShowTime = 1.5f;
+    static constexpr const char* kWreckTemplate = "CargoWreck";
 
 private:
     // Ends the mission as failed; the failure panel and its sound follow after `showAfter`
     // real seconds (at once for 0).
     void fail(float showAfter);
     void listen();
+    // The cargo failure: the wreck at `at`, then the failure (its panel after kWreckShowTime).
+    void wreckCargo(const eng::Vec3& at);
     bool listening_ = false;
+    std::optional<eng::Vec3> lostAt_;  // where the item lost last lies
 };
 
 }  // namespace lc

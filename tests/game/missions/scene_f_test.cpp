@@ -51,7 +51,7 @@ TEST_F(SceneFTest, HoldsTheMissionsDestinationsAndLevelObjects) {
     ASSERT_NE(spawner, nullptr);
     std::vector<std::string> names;
     for (auto& p : spawner->spawnPrefabs) names.push_back(p ? p->name() : "");
-    EXPECT_EQ(names, (std::vector<std::string>{"mapTarget", "ParkingMarker", "DPMarker"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"mapTarget", "ParkingMarker", "DPMarker", "CargoWreck"}));
     EXPECT_NE(world.findWithTag("MainCamera"), nullptr);
     auto* gm = world.findComponent<GameManager>();
     ASSERT_NE(gm, nullptr);
