@@ -24,8 +24,9 @@ START_ORDER = [(0, False), (1, True), (2, False), (3, False), (4, True), (5, Fal
                (6, False), (7, False), (8, False), (9, True), (10, True), (11, False)]
 LANE = 2.5          # m from a road's centre line to its lane's
 # s of budget per straight-line metre: a careful drive with the traffic (about 6 m/s along
-# roads up to twice the straight line) makes every first-cycle level with 10 % or more to spare.
-TIME_PER_METRE = 0.32
+# roads up to twice the straight line) delivers every first-cycle level with a tenth or more of
+# its time to spare, most with a third or more (`lc_drivetest budget`).
+TIME_PER_METRE = 0.36
 # A traffic spawn point on every TRAFFIC_INTERVAL-th waypoint: busy, without jamming the junctions.
 TRAFFIC_INTERVAL = 8
 DESTINATIONS = 32

@@ -371,8 +371,18 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
     // followed moves across and back once the car is well behind.
     {
         const float behind = overtaking_ ? -10.0f : -7.0f;
-        const bool pass = passing_ && passTime_ < (overtaking_ ? 20 : 30) &&
-                          glm::dot(flat(passing_->transform().position() - pos), fwd) > behind;
+        bool pass = passing_ && passTime_ < (overtaking_ ? 20 : 30) &&
+                    glm::dot(flat(passing_->transform().position() - pos), fwd) > behind;
+        if (!pass && passing_ && overtaking_) {
+            // Past it, but another car is close ahead in the lane: pass that one too while the
+            // oncoming lane stays clear, rather than cut in just behind it.
+            eng::GameObject* next = nullptr;
+            if (carOnLine(0, 30, passing_.get(), &next) >= 0 &&
+                carOnLine(shift_, 100, next, nullptr) < 0 && passTime_ < 20) {
+                passing_ = next;
+                pass = true;
+            }
+        }
         if (!pass) passing_ = nullptr, overtaking_ = false;
         passTime_ = pass ? passTime_ + dt : 0;
         const float to = !pass ? 0.0f : overtaking_ ? -2 * RoadGraph::world().laneOffset() : passOffset;

@@ -163,7 +163,8 @@ void budgetTable(std::vector<int> levels) {
     for (int shown : levels) {
         ProvingGround g;
         SaveData::PlayerCCar(0);
-        const AutopilotResult r = driveLevel(g.world, shown - 1, kStep, 900, {});
+        // The frame step of the game's own runs (--autopilot), so the drive is the same one.
+        const AutopilotResult r = driveLevel(g.world, shown - 1, 1.0f / 60, 900, {});
         Autopilot::engaged = false;
         const double careful = r.timeUsed;
         std::printf("%5d  %-10s %7.0f %7.0f %6d %7.1f   %4.0f%%   %s, lost %d/%d, health %d/%d\n", shown,
