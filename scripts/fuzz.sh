@@ -6,6 +6,9 @@
 # to fuzz/corpus/<target>/ with the fix, and the suite replays them from then on.
 #
 #   scripts/fuzz.sh [RUNS] [TARGET...]      e.g. scripts/fuzz.sh 1000000 store content
+#
+# LC_FUZZ_JOBS=N splits each target's RUNS over N processes at once, sharing one corpus (a scene
+# load costs a scenario input a quarter of a second, so one process takes days for a million).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh fuzz
@@ -22,18 +25,27 @@ cmake --build build-fuzz -j "${LC_JOBS:-4}" --target $(printf 'lc_fuzz_%s ' "${t
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+jobs=${LC_FUZZ_JOBS:-1}
 status=0
 for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t
-  artifacts=build-fuzz/artifacts/$t/
-  mkdir -p "$work" "$artifacts"
-  echo "== fuzzing $t for $runs inputs (log: build-fuzz/$t.log)"
-  if build-fuzz/lc_fuzz_$t -runs="$runs" -max_len=8192 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-      -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$t" >"build-fuzz/$t.log" 2>&1; then
-    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "build-fuzz/$t.log" || true
+  artifacts=$(pwd)/build-fuzz/artifacts/$t/
+  logs=build-fuzz/logs/$t
+  rm -rf "$logs"
+  mkdir -p "$work" "$artifacts" "$logs"
+  echo "== fuzzing $t for $runs inputs in $jobs process(es) (logs: $logs)"
+  # Each process runs its share; libFuzzer's -jobs writes fuzz-<i>.log into the current folder.
+  share=$(( (runs + jobs - 1) / jobs ))
+  if (cd "$logs" && "$OLDPWD/build-fuzz/lc_fuzz_$t" -runs="$share" -jobs="$jobs" -workers="$jobs" -max_len=8192 \
+      -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts" \
+      "$OLDPWD/$work" "$OLDPWD/fuzz/corpus/$t" >"run.log" 2>&1); then
+    :
   else
-    echo "!! $t found a fault; see build-fuzz/$t.log and $artifacts" >&2
+    echo "!! $t found a fault; see $logs and $artifacts" >&2
     status=1
   fi
+  # With one process libFuzzer prints into run.log itself; with several, into fuzz-<i>.log.
+  cat "$logs"/*.log | awk -v t="$t" '/stat::number_of_executed_units/ {n += $2} /stat::peak_rss_mb/ {if ($2 > m) m = $2}
+    END {printf "%s: %d inputs, peak %d MB per process\n", t, n, m}'
 done
 exit $status

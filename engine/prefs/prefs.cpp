@@ -151,7 +151,18 @@ void Prefs::reportFailure(const std::string& why) {
     failing_ = true;
     log::warn("prefs: cannot save to ", file_.string(), " (", why,
               "); progress is kept in memory and saved when the folder can be written again");
-    notice::show(kCannotSaveNotice);
+    notice::show(cannotSaveNotice());
+}
+
+std::string Prefs::cannotSaveNotice() const {
+    std::string text = cannotSaveText_ ? cannotSaveText_() : std::string();
+    return text.empty() ? std::string(kCannotSaveNotice) : text;
+}
+
+void Prefs::setCannotSaveText(std::function<std::string()> text) {
+    const std::string before = cannotSaveNotice();
+    cannotSaveText_ = std::move(text);
+    if (failing_ && notice::current() == before) notice::show(cannotSaveNotice());
 }
 
 void Prefs::degrade(const std::string& why) {

@@ -89,6 +89,10 @@ public:
     // The text shown to the player when saving stops working.
     static constexpr const char* kCannotSaveNotice =
         "Progress cannot be saved: the data folder cannot be written. Playing on; it will be saved when it can.";
+    // The game's own words for that notice, in the player's language, asked when it is shown;
+    // an empty answer (or none set) shows kCannotSaveNotice. It must not write to the store. A
+    // notice already on screen (the folder failed when the store was opened) is said again in them.
+    void setCannotSaveText(std::function<std::string()> text);
 
 private:
     enum class OpenResult { Ok, Corrupt, Unusable };
@@ -110,6 +114,7 @@ private:
     bool fileReplaced() const;
     void rememberFileId();
     void reportFailure(const std::string& why);
+    std::string cannotSaveNotice() const;
     std::optional<std::optional<int32_t>> fromMemory(const std::string& key) const;
 
     mutable sqlite3* db_ = nullptr;
@@ -128,6 +133,7 @@ private:
     size_t groupStart_ = 0;
     bool failing_ = false;
     std::function<void(const std::string&)> writeHook_;
+    std::function<std::string()> cannotSaveText_;
 };
 
 // Tries the writes that wait now and then, so progress reaches the disk once the folder can

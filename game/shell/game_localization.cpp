@@ -63,8 +63,11 @@ std::string GameLocalization::GetCL(int32_t aa) {
         if (cgl == -1) cgl = LoadCGL();
     }
     if (aa < 0 || static_cast<size_t>(aa) >= cl->clList.size()) return "";
-    const CLStruct& row = cl->clList[static_cast<size_t>(aa)];
-    switch (cgl) {
+    return textOf(cl->clList[static_cast<size_t>(aa)], cgl);
+}
+
+std::string GameLocalization::textOf(const CLStruct& row, int32_t language) {
+    switch (language) {
         case 0: return row.lng1;
         // A translation not written yet shows the English text rather than nothing.
         case 1: return row.lng2.empty() ? row.lng1 : row.lng2;
@@ -96,6 +99,17 @@ int32_t GameLocalization::LoadCGL() {
 }
 
 void GameLocalization::SavedCGL(int32_t a) { eng::prefs().setInt(kSavedKey, a); }
+
+std::string GameLocalization::cannotSaveNotice() {
+    int32_t language = cgl;
+    if (language < 0)
+        language = eng::prefs().hasKey(kSavedKey) ? eng::prefs().getInt(kSavedKey, 0)
+                                                  : languageFor(eng::device().systemLanguage);
+    std::vector<CLStruct> read;
+    const std::vector<CLStruct>& rows = cl ? cl->clList : (read = loadRows());
+    const auto id = static_cast<size_t>(kCannotSaveTextId);
+    return id < rows.size() ? textOf(rows[id], language) : "";
+}
 
 int32_t GameLocalization::rowCount() { return cl ? static_cast<int32_t>(cl->clList.size()) : 0; }
 

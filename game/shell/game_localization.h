@@ -60,6 +60,15 @@ public:
     // Language for an engine language name: Russian 1, Chinese (any form) 2, anything else 0.
     static int32_t languageFor(const std::string& systemLanguage);
 
+    // Row of the notice shown when progress cannot be saved.
+    static constexpr int32_t kCannotSaveTextId = 10;
+    // That notice in the player's language. Only reads: finding the language the usual way saves
+    // it, and the store is failing; before the language is chosen it is the saved or the device's one.
+    static std::string cannotSaveNotice();
+
+    // The cell of `row` for `language`: an empty cell of languages 1..3 gives the English text.
+    static std::string textOf(const CLStruct& row, int32_t language);
+
     // Number of rows of the table in use (0 before the first look-up).
     static int32_t rowCount();
     // Forgets the table and the language, as at the start of a run; for tests.

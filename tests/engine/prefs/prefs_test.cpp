@@ -544,6 +544,27 @@ TEST_F(PrefsTest, ARemovedDataFolderIsMadeAgainWithEverythingInIt) {
     }
 }
 
+TEST_F(PrefsTest, TheCannotSaveNoticeUsesTheGamesWordsAlsoWhenItCameFirst) {
+    // A plain file where the data folder should be: the store fails as it opens, before the
+    // game has said how the notice reads in the player's language.
+    const fs::path data = dir / "blocked";
+    writeFile(data, "x");
+    eng::notice::clear();
+    Prefs p;
+    EXPECT_FALSE(p.open(data / "data"));
+    EXPECT_EQ(eng::notice::current(), Prefs::kCannotSaveNotice);
+    p.setCannotSaveText([] { return std::string("Прогресс не сохраняется"); });
+    EXPECT_EQ(eng::notice::current(), "Прогресс не сохраняется") << "said again in the game's words";
+
+    // A notice gone from the screen is not brought back; an empty answer falls back to English.
+    eng::notice::clear();
+    p.setCannotSaveText([] { return std::string(); });
+    EXPECT_EQ(eng::notice::current(), "");
+    EXPECT_FALSE(p.open(data / "data"));
+    EXPECT_EQ(eng::notice::current(), Prefs::kCannotSaveNotice);
+    fs::remove(data);
+}
+
 TEST(DefaultDataDir, FollowsXdgThenHome) {
     struct Env {
         const char* name;

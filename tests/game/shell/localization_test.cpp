@@ -1,7 +1,9 @@
 // The localization: the language chosen from the device and the saved "CGL", the look-up and its
 // fallbacks, the game's own table, and the texts that fill themselves in.
+#include <filesystem>
 #include <fstream>
 
+#include "engine/core/notice.h"
 #include "engine/core/type_info.h"
 #include "engine/ui/text.h"
 #include "game/shell/localization_text.h"
@@ -210,6 +212,61 @@ TEST_F(LocalizationTest, TheInspectorSeesTheLocalization) {
     ASSERT_NE(text, nullptr);
     EXPECT_NE(text->findField("cId"), nullptr);
     EXPECT_NE(text->findField("toUpper"), nullptr);
+}
+
+TEST_F(LocalizationTest, TheCannotSaveNoticeIsInThePlayersLanguage) {
+    namespace fs = std::filesystem;
+    useGameContent();
+    const fs::path data = eng::prefs().file().parent_path();
+    const fs::path blocked = data.parent_path() / "unwritable";
+    // A plain file where the data folder was: every write fails, also for root.
+    auto failNextWrite = [&](int32_t savedLanguage = -1) {
+        eng::prefs().close();  // else the last case's store would bring its values back
+        fs::remove_all(blocked);
+        fs::create_directories(blocked);
+        ASSERT_TRUE(eng::prefs().open(blocked));
+        if (savedLanguage >= 0) eng::prefs().setInt("CGL", savedLanguage);
+        eng::notice::clear();
+        fs::remove_all(blocked);
+        std::ofstream(blocked) << "x";
+        eng::prefs().setInt("CLevel", 5);
+        ASSERT_TRUE(eng::prefs().writeFailing());
+    };
+    struct Case {
+        int32_t language;
+        const char* start;  // how the notice begins in that language
+    };
+    for (const Case& c : {Case{0, "Progress cannot be saved"}, Case{1, "Прогресс не сохраняется"},
+                          Case{2, "无法保存进度"}, Case{3, "Fortschritt kann nicht"}}) {
+        SCOPED_TRACE(c.language);
+        GameLocalization::reset();
+        GameLocalization::cgl = c.language;
+        (void)GameLocalization::GetCL(0);
+        failNextWrite();
+        EXPECT_EQ(eng::notice::current().rfind(c.start, 0), 0u) << eng::notice::current();
+        EXPECT_EQ(eng::notice::current(), GameLocalization::GetCL(GameLocalization::kCannotSaveTextId));
+    }
+    // Before the language is chosen (a folder that fails from the start): finding it the usual
+    // way would write to the failing store, so the notice reads the saved or the device's one.
+    struct Early {
+        const char* systemLanguage;
+        int32_t saved;  // -1: none saved
+        const char* start;
+    };
+    for (const Early& e : {Early{"Russian", -1, "Прогресс"}, Early{"Chinese", -1, "无法保存"},
+                           Early{"Russian", 3, "Fortschritt"}, Early{"French", -1, "Progress cannot"}}) {
+        SCOPED_TRACE(e.systemLanguage);
+        GameLocalization::reset();
+        eng::device().systemLanguage = e.systemLanguage;
+        failNextWrite(e.saved);
+        EXPECT_EQ(eng::notice::current().rfind(e.start, 0), 0u) << eng::notice::current();
+        EXPECT_FALSE(GameLocalization::cl) << "the notice installed no table";
+        EXPECT_EQ(GameLocalization::cgl, -1) << "nor chose the language";
+    }
+
+    fs::remove(blocked);
+    eng::notice::clear();
+    ASSERT_TRUE(eng::prefs().open(data));
 }
 
 }  // namespace
