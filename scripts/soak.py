@@ -103,6 +103,8 @@ def main():
         if levels % 20 == 0 and rss:
             print("level %d: %d MB resident, %.0f s" % (levels, rss[-1] // 1024, time.time() - started), flush=True)
     level = g.get("prefs.CLevel")
+    # Headless runs are deterministic: the same seed gives the same end state in every build.
+    state = g.get("state.hash")
     g.p.stdin.close()
     status = g.p.wait()
     log = open(data + "/game.log").read()
@@ -111,9 +113,10 @@ def main():
     early = max(rss[len(rss) // 10: len(rss) // 5] or rss[:1])
     late = max(rss[-len(rss) // 5:])
     print("RESULT: %d levels played (saved level %s), %s; peak resident memory %d MB, %d MB after the first "
-          "tenth of the run, %d MB in the last fifth; exit status %d; %d sanitizer reports or script errors; %.0f s"
+          "tenth of the run, %d MB in the last fifth; end state hash %s; exit status %d; %d sanitizer reports or "
+          "script errors; %.0f s"
           % (levels, level, ", ".join("%d %s" % (v, k.replace("_", " ")) for k, v in counts.items()),
-             max(rss) // 1024, early // 1024, late // 1024, status, len(reports), time.time() - started))
+             max(rss) // 1024, early // 1024, late // 1024, state, status, len(reports), time.time() - started))
     for r in reports[:10]:
         print("  " + r)
     grew = late > early * 1.10 + 8 * 1024
