@@ -44,8 +44,8 @@ for t in "${targets[@]}"; do
     echo "!! $t found a fault; see $logs and $artifacts" >&2
     status=1
   fi
-  # With one process libFuzzer prints into run.log itself; with several, into fuzz-<i>.log.
-  cat "$logs"/*.log | awk -v t="$t" '/stat::number_of_executed_units/ {n += $2} /stat::peak_rss_mb/ {if ($2 > m) m = $2}
+  # libFuzzer prints into fuzz-<i>.log for each process of -jobs (run.log then repeats one of them).
+  cat "$logs"/fuzz-*.log | awk -v t="$t" '/stat::number_of_executed_units/ {n += $2} /stat::peak_rss_mb/ {if ($2 > m) m = $2}
     END {printf "%s: %d inputs, peak %d MB per process\n", t, n, m}'
 done
 exit $status
