@@ -184,7 +184,10 @@ async function main() {
   await until('Mission 0.Mission.doneMission == true', 60);
   await browser.touch('touchEnd', []);
   await run('expect prefs.CLevel == 1\nexpect panelMissionDone.active == true');
-  await sleep(500);  // the store's copy to IndexedDB is asynchronous
+  // The store is copied to IndexedDB after the frame that changed it, and asynchronously: a frame,
+  // then the copy (on a busy machine it takes longer than any fixed pause).
+  await browser.eval('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
+  await browser.waitFor('lcStoreSynced()', 60, 'the saved progress copied to IndexedDB');
   await openLevel(level);
   await run('expect prefs.CLevel == 1');
   await until('labelLevel.Text.text == "Level 2"', 20);
