@@ -60,6 +60,14 @@ struct CargoSignals {
     Signal<eng::Vec3> lost;  // an item left the truck; where it lies
 };
 
+// The driver's values (CarInput.x/y/h/enableInput): held keys of one scene never steer the next.
+struct DriverValues {
+    float x = 0;  // steering -1..1
+    float y = 0;  // throttle (+) / brake (-) -1..1
+    float h = 0;  // handbrake 0..1
+    bool enableInput = true;
+};
+
 class SceneContext {
 public:
     // The context of the current world's scene; made on first use.
@@ -81,6 +89,7 @@ public:
     // makes at its start.
     eng::Ref<GarageSceneSettings> garageSettings;
     int32_t colorShopCar = 0;  // the truck the paint panel paints (ColorShop.cCar)
+    DriverValues driver;
 
     MissionSignals missionSignals;
     TruckSignals truckSignals;

@@ -27,7 +27,7 @@ std::vector<eng::DriverInput> gPlaybackSteps;
 const uint64_t* gPlaybackIndex = nullptr;
 
 void installCarInputSource() {
-    eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x, CarInput::y, CarInput::h}; });
+    eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x(), CarInput::y(), CarInput::h()}; });
 }
 
 bool finiteNumber(const eng::Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }

@@ -45,7 +45,7 @@ void TruckReset::onFrame() {
     }
     const auto* vc = getComponent<eng::TruckController>();
     const float speed = vc ? vc->speed() : 0.0f;
-    const bool stuck = std::fabs(CarInput::y) > kPressing && speed < stuckSpeed;
+    const bool stuck = std::fabs(CarInput::y()) > kPressing && speed < stuckSpeed;
     if (!Upset() && !stuck) {
         upsetTime = 0;
         return;

@@ -7,6 +7,7 @@
 #include "engine/input/device.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/vehicle/steering_wheel.h"
+#include "game/base/scene_context.h"
 #include "game/shell/save_data.h"
 #include "game/truck/autopilot.h"
 #include "game/truck/control_settings.h"
@@ -15,10 +16,10 @@
 
 namespace lc {
 
-float CarInput::x = 0;
-float CarInput::y = 0;
-float CarInput::h = 0;
-bool CarInput::enableInput = true;
+float& CarInput::x() { return SceneContext::current().driver.x; }
+float& CarInput::y() { return SceneContext::current().driver.y; }
+float& CarInput::h() { return SceneContext::current().driver.h; }
+bool& CarInput::enableInput() { return SceneContext::current().driver.enableInput; }
 
 namespace {
 
@@ -37,10 +38,10 @@ float valueOf(const eng::Ref<HoldButton>& b) { return b ? b->input : 0.0f; }
 }  // namespace
 
 void CarInput::describe(eng::TypeBuilder<CarInput>& t) {
-    t.staticField("x", &CarInput::x);
-    t.staticField("y", &CarInput::y);
-    t.staticField("h", &CarInput::h);
-    t.staticField("enableInput", &CarInput::enableInput);
+    t.staticProperty("x", [] { return x(); }, [](float v) { x() = v; });
+    t.staticProperty("y", [] { return y(); }, [](float v) { y() = v; });
+    t.staticProperty("h", [] { return h(); }, [](float v) { h() = v; });
+    t.staticProperty("enableInput", [] { return enableInput(); }, [](bool v) { enableInput() = v; });
     t.field("w", &CarInput::w);
     t.field("s", &CarInput::s);
     t.field("a", &CarInput::a);
@@ -90,7 +91,7 @@ void CarInput::onStart() {
             break;  // an unknown scheme takes nothing and writes nothing
         }
     }
-    enableInput = true;
+    enableInput() = true;
     // The player's way of holding the device becomes level.
     if (ControlSettings::tiltAtLevelStart()) ControlSettings::CalibrateTilt();
     takeSettings();
@@ -103,15 +104,15 @@ void CarInput::takeSettings() {
 }
 
 void CarInput::onFrame() {
-    if (!enableInput) {
-        x = 0;
-        y = 0;
+    if (!enableInput()) {
+        x() = 0;
+        y() = 0;
         return;
     }
     if (const Autopilot* ap = Autopilot::driver()) {
-        x = ap->x;
-        y = ap->y;
-        h = ap->h;
+        x() = ap->x;
+        y() = ap->y;
+        h() = ap->h;
         return;
     }
     if (!known(carController)) return;
@@ -120,12 +121,12 @@ void CarInput::onFrame() {
                                           : std::clamp(valueOf(w) - valueOf(s), -1.0f, 1.0f);
     const float handbrake = std::clamp(valueOf(stop), 0.0f, 1.0f);
     switch (carController) {
-    case kButtons: x = std::clamp(valueOf(d) - valueOf(a), -1.0f, 1.0f); break;
-    case kSteeringWheel: x = std::clamp(steeringWheel ? steeringWheel->value() : 0.0f, -1.0f, 1.0f); break;
-    case kTilt: x = std::clamp(2 * tiltGain * (eng::device().acceleration.x - tiltNeutral), -1.0f, 1.0f); break;
+    case kButtons: x() = std::clamp(valueOf(d) - valueOf(a), -1.0f, 1.0f); break;
+    case kSteeringWheel: x() = std::clamp(steeringWheel ? steeringWheel->value() : 0.0f, -1.0f, 1.0f); break;
+    case kTilt: x() = std::clamp(2 * tiltGain * (eng::device().acceleration.x - tiltNeutral), -1.0f, 1.0f); break;
     }
-    y = throttle;
-    h = handbrake;
+    y() = throttle;
+    h() = handbrake;
 }
 
 }  // namespace lc

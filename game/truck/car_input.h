@@ -17,11 +17,11 @@ class CarInput : public eng::Component {
 public:
     static void describe(eng::TypeBuilder<CarInput>& t);
 
-    // Class-wide; they keep their values across scene loads.
-    static float x;
-    static float y;
-    static float h;
-    static bool enableInput;  // false: steering and throttle read 0, the handbrake stays
+    // Class-wide, kept in the scene's context: a scene load starts them at rest.
+    static float& x();
+    static float& y();
+    static float& h();
+    static bool& enableInput();  // false: steering and throttle read 0, the handbrake stays
 
     eng::Ref<HoldButton> w;     // gas
     eng::Ref<HoldButton> s;     // brake

@@ -218,7 +218,7 @@ void PlayerCar::Lights() {
     eng::TruckController* vc = vehicleController();
     const float speed = vc ? vc->speed() : 0.0f;
     SetBackLights(speed < 0);
-    SetStopLights((speed > 0 && CarInput::y < 0) || CarInput::h > 0);
+    SetStopLights((speed > 0 && CarInput::y() < 0) || CarInput::h() > 0);
 }
 
 void PlayerCar::SetBackLights(bool a) {

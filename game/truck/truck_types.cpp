@@ -29,7 +29,7 @@ void registerTruckTypes() {
     eng::registerType<CarPaint>("CarPaint");
     eng::registerStaticClass<ControlSettings>("ControlSettings");
     // Every truck drives on the on-screen controls' values.
-    eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x, CarInput::y, CarInput::h}; });
+    eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x(), CarInput::y(), CarInput::h()}; });
 }
 
 }  // namespace lc

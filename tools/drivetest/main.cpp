@@ -100,7 +100,7 @@ void handlingTable(bool trace) {
             if (getenv("OLDROLL")) g.controller->rollInfluence = 0.1f, g.controller->antiRoll = 0.5f;
             if (getenv("NORESET")) g.truck->getComponent<TruckReset>()->setEnabled(false);
             float t30 = -1, t50 = -1;
-            CarInput::y = 1;
+            CarInput::y() = 1;
             for (int i = 0; i < 30 / kStep; ++i) {
                 g.frame();
                 const float time = (i + 1) * kStep;

@@ -72,7 +72,6 @@ public:
         lc::registerGame(world);
         eng::content().install(world);
     }
-    ~ProvingGround() { CarInput::x = CarInput::y = CarInput::h = 0; }
 
     // A fresh yard: flat ground, the driving scene's level settings, a running mission of
     // `kind` and truck `index` with cargo load `load` (an entry of the level's cargo list),
@@ -80,8 +79,6 @@ public:
     bool setUp(int index, int load, MissionType kind = MissionType::Damage) {
         world.registerScene("Yard", [](eng::World&) {});
         if (!world.loadSceneNow("Yard")) return false;
-        CarInput::x = CarInput::y = CarInput::h = 0;
-        CarInput::enableInput = true;
         // An endless plane, as the level's own ground (a box kilometres wide makes ray casts
         // against it imprecise, and the wheels would hop).
         world.createObject("Ground")->addComponent<eng::PlaneCollider>();
@@ -151,13 +148,13 @@ public:
     // Holds about `kmh` with the gas, gently (accelerating at about `g` at most).
     void cruise(float kmh, float seconds, float steer = 0, float g = 1) {
         const int frames = static_cast<int>(std::lround(seconds / kStep));
-        float y = CarInput::y;
+        float y = CarInput::y();
         for (int i = 0; i < frames; ++i) {
             const float before = speed();
-            CarInput::x = steer;
+            CarInput::x() = steer;
             const float want = speed() < kmh - 1 ? 1.0f : (speed() > kmh + 1 ? -0.3f : 0.15f);
             y = std::clamp(y + std::clamp(want - y, -0.05f, 0.05f), -1.0f, 1.0f);
-            CarInput::y = y;
+            CarInput::y() = y;
             frame();
             const float accel = (speed() - before) / 3.6f / kStep / kG;
             if (accel > g) y = std::max(0.0f, y - 0.15f);
@@ -170,20 +167,20 @@ public:
     }
     // Brakes with the brake input until the truck stands (at most `seconds`).
     void brake(float strength = 1, float seconds = 12) {
-        CarInput::x = 0;
-        CarInput::y = -strength;
+        CarInput::x() = 0;
+        CarInput::y() = -strength;
         for (int i = 0; i < seconds / kStep && speed() > 1.5f; ++i) frame();
-        CarInput::y = 0;
-        CarInput::h = 1;
+        CarInput::y() = 0;
+        CarInput::h() = 1;
         run(0.5f);
-        CarInput::h = 0;
+        CarInput::h() = 0;
     }
     // Waits with the truck held until every item has had its loss check.
     void settleAndCount() {
-        CarInput::x = CarInput::y = 0;
-        CarInput::h = 1;
+        CarInput::x() = CarInput::y() = 0;
+        CarInput::h() = 1;
         run(4);
-        CarInput::h = 0;
+        CarInput::h() = 0;
     }
 
     // A static block of the given size, whose near face is `ahead` metres in front of the
@@ -245,11 +242,11 @@ public:
             }
             case Manoeuvre::HandbrakeTurn: {
                 cruise(controller->maxSpeed(), 25);
-                CarInput::x = 1;
-                CarInput::y = 0;
-                CarInput::h = 1;
+                CarInput::x() = 1;
+                CarInput::y() = 0;
+                CarInput::h() = 1;
                 run(2.5f);
-                CarInput::x = 0;
+                CarInput::x() = 0;
                 brake();
                 break;
             }
@@ -267,7 +264,7 @@ public:
                 const eng::Vec3 across = glm::cross(eng::Vec3(0, 1, 0), forward());
                 body->setAngularVelocity(forward() * -7.0f);
                 body->setVelocity(body->velocity() + eng::Vec3(0, 3, 0) + across * 2.0f);
-                CarInput::y = 0;
+                CarInput::y() = 0;
                 run(3);
                 break;
             }
@@ -294,7 +291,7 @@ public:
                     before = s;
                 }
             } else {
-                CarInput::y = 0;
+                CarInput::y() = 0;
                 frame();
                 if (++after == static_cast<int>(kAfterImpact / kStep)) {
                     speedAfter = speed();
@@ -303,15 +300,15 @@ public:
             }
         }
         if (!hit) speedBefore = before;
-        CarInput::y = 0;
+        CarInput::y() = 0;
     }
 
     // Reverses for a few seconds, as a player does after a crash: what fell off stays behind.
     void backAway() {
-        CarInput::x = 0;
-        CarInput::y = -1;
+        CarInput::x() = 0;
+        CarInput::y() = -1;
         run(3);
-        CarInput::y = 0;
+        CarInput::y() = 0;
     }
 
     // A hit at `kmh` into a wall or a traffic car (of template `what`, empty: a wall), then

@@ -70,17 +70,17 @@ TEST_F(ControlSettingsTest, TiltTakesTheWayThePhoneIsHeldAtTheStartAsLevel) {
     for (const Case& c : held) {
         eng::device().acceleration.x = c.tilt;
         run(0.04f);
-        EXPECT_NEAR(CarInput::x, c.x, 1e-4f) << c.tilt;
+        EXPECT_NEAR(CarInput::x(), c.x, 1e-4f) << c.tilt;
     }
     // Twice as sensitive: half the tilt for the same steering.
     ControlSettings::tiltSensitivity(200);
     eng::device().acceleration.x = 0.425f;
     run(0.04f);
-    EXPECT_NEAR(CarInput::x, 0.5f, 1e-4f);
+    EXPECT_NEAR(CarInput::x(), 0.5f, 1e-4f);
     // The calibration button: level is how it is held now.
     ControlSettings::CalibrateTilt();
     run(0.04f);
-    EXPECT_NEAR(CarInput::x, 0, 1e-4f);
+    EXPECT_NEAR(CarInput::x(), 0, 1e-4f);
     EXPECT_EQ(ControlSettings::tiltNeutral(), 425);
 }
 
@@ -89,21 +89,21 @@ TEST_F(ControlSettingsTest, WithoutStartCalibrationTiltSteersFromFlat) {
     eng::device().acceleration.x = 0.3f;
     controls(2);
     run(0.04f);
-    EXPECT_NEAR(CarInput::x, 0.6f, 1e-4f);
+    EXPECT_NEAR(CarInput::x(), 0.6f, 1e-4f);
 }
 
 TEST_F(ControlSettingsTest, AutomaticAccelerationHoldsTheGasUntilTheBrakeIsPressed) {
     ControlSettings::autoAccelerate(true);
     controls(0);
     run(0.1f);
-    EXPECT_NEAR(CarInput::y, 1, 1e-4f) << "no button pressed";
+    EXPECT_NEAR(CarInput::y(), 1, 1e-4f) << "no button pressed";
     press(1, "brakeButton");
     run(0.3f);
-    EXPECT_NEAR(CarInput::y, -1, 1e-4f) << "the brake brakes";
+    EXPECT_NEAR(CarInput::y(), -1, 1e-4f) << "the brake brakes";
     ControlSettings::autoAccelerate(false);
     events().pointerUp(1, events().widgetCenter(*world.find("brakeButton", true)));
     run(0.5f);
-    EXPECT_NEAR(CarInput::y, 0, 1e-4f) << "off again: nothing pressed, no gas";
+    EXPECT_NEAR(CarInput::y(), 0, 1e-4f) << "off again: nothing pressed, no gas";
 }
 
 TEST_F(ControlSettingsTest, SteeringSensitivityScalesTheLeftRightRate) {

@@ -144,9 +144,9 @@ TEST_F(DrivingInputTest, ButtonSchemeMixesGasBrakeLeftRightAndHandbrake) {
         int finger = 1;
         for (const auto& b : c.held) press(finger++, b);
         run(1);
-        EXPECT_NEAR(CarInput::x, c.x, 1e-4f) << c.held.size();
-        EXPECT_NEAR(CarInput::y, c.y, 1e-4f);
-        EXPECT_NEAR(CarInput::h, c.h, 1e-4f);
+        EXPECT_NEAR(CarInput::x(), c.x, 1e-4f) << c.held.size();
+        EXPECT_NEAR(CarInput::y(), c.y, 1e-4f);
+        EXPECT_NEAR(CarInput::h(), c.h, 1e-4f);
         finger = 1;
         for (const auto& b : c.held) release(finger++, b);
         run(1);  // everything back to 0
@@ -160,9 +160,9 @@ TEST_F(DrivingInputTest, SteeringAtTheSlowerLeftRightRate) {
     controls(0);
     press(1, "rightButton");
     run(0.2f);
-    EXPECT_NEAR(CarInput::x, 0.3f, 0.031f) << "one frame behind at most";
+    EXPECT_NEAR(CarInput::x(), 0.3f, 0.031f) << "one frame behind at most";
     run(0.6f);
-    EXPECT_NEAR(CarInput::x, 1, 1e-4f);
+    EXPECT_NEAR(CarInput::x(), 1, 1e-4f);
 }
 
 TEST_F(DrivingInputTest, WheelSchemeShowsTheWheelAndSteersWithIt) {
@@ -179,10 +179,10 @@ TEST_F(DrivingInputTest, WheelSchemeShowsTheWheelAndSteersWithIt) {
     events().pointerMove(1, c + eng::Vec2(0, -100));
     EXPECT_GT(sw->value(), 0.3f);
     run(0.04f);
-    EXPECT_NEAR(CarInput::x, sw->value(), 1e-4f);
+    EXPECT_NEAR(CarInput::x(), sw->value(), 1e-4f);
     press(2, "gasButton");
     run(0.3f);
-    EXPECT_NEAR(CarInput::y, 1, 1e-4f) << "gas still works";
+    EXPECT_NEAR(CarInput::y(), 1, 1e-4f) << "gas still works";
 }
 
 TEST_F(DrivingInputTest, TiltSchemeSteersWithTwiceTheAccelerometer) {
@@ -193,28 +193,28 @@ TEST_F(DrivingInputTest, TiltSchemeSteersWithTwiceTheAccelerometer) {
     for (auto [tilt, x] : {std::pair{0.25f, 0.5f}, {0.5f, 1.0f}, {0.8f, 1.0f}, {-0.6f, -1.0f}, {0.0f, 0.0f}}) {
         eng::device().acceleration.x = tilt;
         run(0.04f);
-        EXPECT_NEAR(CarInput::x, x, 1e-5f) << tilt;
+        EXPECT_NEAR(CarInput::x(), x, 1e-5f) << tilt;
     }
     press(1, "brakeButton");
     press(2, "handbrakeButton");
     run(0.3f);
-    EXPECT_NEAR(CarInput::y, -1, 1e-4f);
-    EXPECT_NEAR(CarInput::h, 1, 1e-4f);
+    EXPECT_NEAR(CarInput::y(), -1, 1e-4f);
+    EXPECT_NEAR(CarInput::h(), 1, 1e-4f);
 }
 
 TEST_F(DrivingInputTest, UnknownSchemeLeavesTheValuesUntouched) {
     for (int scheme : {3, -1}) {
         SCOPED_TRACE(scheme);
-        CarInput::x = 0.3f;
-        CarInput::y = 0.4f;
-        CarInput::h = 0.5f;
+        CarInput::x() = 0.3f;
+        CarInput::y() = 0.4f;
+        CarInput::h() = 0.5f;
         GameObject* c = controls(scheme);
         press(1, "gasButton");
         press(2, "rightButton");
         run(0.5f);
-        EXPECT_FLOAT_EQ(CarInput::x, 0.3f);
-        EXPECT_FLOAT_EQ(CarInput::y, 0.4f);
-        EXPECT_FLOAT_EQ(CarInput::h, 0.5f);
+        EXPECT_FLOAT_EQ(CarInput::x(), 0.3f);
+        EXPECT_FLOAT_EQ(CarInput::y(), 0.4f);
+        EXPECT_FLOAT_EQ(CarInput::h(), 0.5f);
         EXPECT_TRUE(find("leftButton")->activeSelf());
         release(1, "gasButton");
         release(2, "rightButton");
@@ -229,15 +229,15 @@ TEST_F(DrivingInputTest, InputSwitchedOffZeroesSteeringAndThrottleButKeepsTheHan
     press(2, "rightButton");
     press(3, "handbrakeButton");
     run(1);
-    ASSERT_NEAR(CarInput::h, 1, 1e-4f);
-    CarInput::enableInput = false;
+    ASSERT_NEAR(CarInput::h(), 1, 1e-4f);
+    CarInput::enableInput() = false;
     release(3, "handbrakeButton");
     run(0.5f);
-    EXPECT_EQ(CarInput::x, 0);
-    EXPECT_EQ(CarInput::y, 0);
-    EXPECT_NEAR(CarInput::h, 1, 1e-4f) << "the handbrake keeps the value it had";
+    EXPECT_EQ(CarInput::x(), 0);
+    EXPECT_EQ(CarInput::y(), 0);
+    EXPECT_NEAR(CarInput::h(), 1, 1e-4f) << "the handbrake keeps the value it had";
     controls(0);  // a new driving canvas switches the input on again when it starts
-    EXPECT_TRUE(CarInput::enableInput);
+    EXPECT_TRUE(CarInput::enableInput());
 }
 
 TEST_F(DrivingInputTest, AControlWithoutAHoldButtonReadsAsReleased) {
@@ -259,7 +259,7 @@ TEST_F(DrivingInputTest, AControlWithoutAHoldButtonReadsAsReleased) {
     EXPECT_NE(errors[0].find("gasButton"), std::string::npos) << errors[0];
     press(1, "brakeButton");
     run(0.5f);
-    EXPECT_NEAR(CarInput::y, -1, 1e-4f) << "the brake still works";
+    EXPECT_NEAR(CarInput::y(), -1, 1e-4f) << "the brake still works";
 }
 
 // The truck's controller takes throttle = y, brake = -y clamped to 0..1, steering = x, handbrake = h.

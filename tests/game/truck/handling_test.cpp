@@ -124,7 +124,7 @@ TEST_F(HandlingTest, LightTrucksAreQuickAndHeavyOnesSlowAndTheLoadWeighs) {
         EXPECT_TRUE(g.setUp(t, 2));
         if (!loaded) g.car->HideCargo();
         g.run(0.5f);
-        CarInput::y = 1;
+        CarInput::y() = 1;
         int frames = 0;
         while (g.speed() < 40 && frames < 3000) g.frame(), ++frames;
         return frames * drivetest::kStep;
@@ -145,8 +145,8 @@ TEST_F(HandlingTest, HardTurnsScrubSpeedAndTheBodyRolls) {
     g.runUpTo(70);
     const float before = g.speed();
     float roll = 0;
-    CarInput::y = 0.3f;  // a little gas, which would hold the speed on a straight road
-    CarInput::x = 1;
+    CarInput::y() = 0.3f;  // a little gas, which would hold the speed on a straight road
+    CarInput::x() = 1;
     for (int i = 0; i < 100; ++i) {
         g.frame();
         roll = std::max(roll, std::fabs(g.truck->transform().right().y));
@@ -165,7 +165,7 @@ TEST_F(HandlingTest, TheEngineSoundPlaysWhileDrivingAndRisesWithSpeed) {
     ASSERT_TRUE(engine->clip);
     EXPECT_TRUE(engine->loop);
     const float idle = engine->pitch;
-    CarInput::y = 1;
+    CarInput::y() = 1;
     float inFirst = 0;
     for (int i = 0; i < 150; ++i) {
         g.frame();

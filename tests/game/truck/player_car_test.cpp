@@ -295,8 +295,8 @@ TEST_F(PlayerCarTest, BrakeLightsFollowTheBrakeWhileRollingAndTheHandbrake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bodyOf(t)->setVelocity(c.velocity);
-        CarInput::y = c.y;
-        CarInput::h = c.h;
+        CarInput::y() = c.y;
+        CarInput::h() = c.h;
         // The controller does not override these: no CarInput component, and the source reads them.
         run(0.04f);
         EXPECT_EQ(car->stopLights->activeSelf(), c.stop);

@@ -54,8 +54,6 @@ protected:
         eng::content().install(world);
         eng::prefs().deleteAll();
         eng::device().reset();
-        CarInput::x = CarInput::y = CarInput::h = 0;
-        CarInput::enableInput = true;
         GameManager::cMission = 0;
         eng::log::setSink([this](eng::log::Level level, const std::string& line) {
             if (level == eng::log::Level::Error) errors.push_back(line);

@@ -31,7 +31,7 @@ TEST_F(TruckInLevelTest, AStandingTruckReadsZeroAndTheBrakeAloneLightsNothing) {
         vc->useDriverInput = false;
         press("brakeButton", 1);
         frames(120);
-        EXPECT_EQ(CarInput::y, -1);
+        EXPECT_EQ(CarInput::y(), -1);
         EXPECT_EQ(vc->speed(), 0);
         EXPECT_FALSE(car->stopLights->activeSelf()) << "brake held, standing still";
         release("brakeButton", 1);
@@ -59,6 +59,26 @@ TEST_F(TruckInLevelTest, AStandingTruckReadsZeroAndTheBrakeAloneLightsNothing) {
         EXPECT_EQ(vc->speed(), 0) << "braked to a stop, it reads 0 again";
         EXPECT_FALSE(car->stopLights->activeSelf());
     }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A level loaded while a key was held (or the input off) starts at rest: the values live in the
+// scene's context, so nothing but the load clears them.
+TEST_F(TruckInLevelTest, ASceneLoadClearsTheDriverValuesBeforeAnyFrame) {
+    startLevel();
+    press("gasButton", 1);
+    press("rightButton", 2);
+    press("handbrakeButton", 3);
+    frames(60);
+    ASSERT_GT(CarInput::y(), 0.5f);
+    ASSERT_GT(CarInput::x(), 0.5f);
+    CarInput::h() = 0.7f;
+    CarInput::enableInput() = false;
+    ASSERT_TRUE(world.loadSceneNow("F"));
+    EXPECT_EQ(CarInput::x(), 0);
+    EXPECT_EQ(CarInput::y(), 0);
+    EXPECT_EQ(CarInput::h(), 0);
+    EXPECT_TRUE(CarInput::enableInput());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

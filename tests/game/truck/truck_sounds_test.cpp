@@ -45,18 +45,18 @@ TEST_F(TruckSoundsTest, HornSkidAndThudsOnTheShippedTruck) {
 
     // Standing still the tyres are quiet; a handbrake turn at speed squeals.
     EXPECT_FALSE(sounds->skidSound->isPlaying());
-    CarInput::y = 1;
+    CarInput::y() = 1;
     run(8);
-    CarInput::y = 0;
-    CarInput::x = 1;
-    CarInput::h = 1;
+    CarInput::y() = 0;
+    CarInput::x() = 1;
+    CarInput::h() = 1;
     bool squealed = false;
     for (int i = 0; i < 60; ++i) {
         world.frame(0.02f);
         squealed = squealed || (sounds->skidSound->isPlaying() && sounds->skidSound->volume > 0.2f);
     }
     EXPECT_TRUE(squealed);
-    CarInput::x = 0;
+    CarInput::x() = 0;
     run(6);
     EXPECT_FALSE(sounds->skidSound->isPlaying()) << "stopped, quiet again";
     EXPECT_TRUE(errors.empty()) << errors.front();

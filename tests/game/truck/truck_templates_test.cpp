@@ -79,8 +79,8 @@ TEST_F(TruckTemplateTest, EachTruckDrivesGentlyWithEachLoadAndKeepsItOn) {
             const float settled = farthestItem(*car);
             EXPECT_LT(settled, 4) << "the load lies on the bed";
 
-            CarInput::y = 0.6f;  // gentle gas, a gentle curve
-            CarInput::x = 0.1f;
+            CarInput::y() = 0.6f;  // gentle gas, a gentle curve
+            CarInput::x() = 0.1f;
             run(8);
             const float speed = vc->speed();
             for (int w = 0; w < vc->wheelCount(); ++w) EXPECT_TRUE(vc->wheelGrounded(w)) << "wheel " << w;
@@ -88,11 +88,11 @@ TEST_F(TruckTemplateTest, EachTruckDrivesGentlyWithEachLoadAndKeepsItOn) {
             EXPECT_LT(speed, vc->maxSpeed() + 1);
             const Vec3 reached = t->transform().position();
             EXPECT_GT(glm::length(reached), 25) << "it went somewhere";
-            CarInput::x = 0;
-            CarInput::y = -0.4f;  // gentle braking, released once it has nearly stopped
+            CarInput::x() = 0;
+            CarInput::y() = -0.4f;  // gentle braking, released once it has nearly stopped
             for (int frame = 0; frame < 500 && vc->speed() > 2; ++frame) world.frame(0.02f);
-            CarInput::y = 0;
-            CarInput::h = 1;
+            CarInput::y() = 0;
+            CarInput::h() = 1;
             run(1);
             EXPECT_LT(vc->speed(), 1) << "it stops";
             EXPECT_GT(glm::dot(t->transform().up(), Vec3(0, 1, 0)), 0.95f) << "upright";
@@ -100,7 +100,6 @@ TEST_F(TruckTemplateTest, EachTruckDrivesGentlyWithEachLoadAndKeepsItOn) {
             for (auto& item : car->cargoList) EXPECT_GT(item->transform().position().y, 0.3f) << item->name();
             EXPECT_EQ(mission->cargoItemCount, mission->startCargoItemCount);
             EXPECT_FALSE(mission->doneMission);
-            CarInput::x = CarInput::y = CarInput::h = 0;
         }
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -130,7 +129,7 @@ TEST_F(TruckTemplateTest, EveryTruckSoundsItsEngineAndItsCrash) {
         EXPECT_TRUE(engine->loop);
         EXPECT_FALSE(crash->isPlaying()) << "no crash while it stands";
         const float idle = engine->pitch;
-        CarInput::y = 1;
+        CarInput::y() = 1;
         bool crashed = false;
         float revving = idle;
         for (int frame = 0; frame < 600 && !crashed; ++frame) {
@@ -138,7 +137,7 @@ TEST_F(TruckTemplateTest, EveryTruckSoundsItsEngineAndItsCrash) {
             revving = std::max(revving, engine->pitch);
             crashed = crash->isPlaying();
         }
-        CarInput::y = 0;
+        CarInput::y() = 0;
         EXPECT_TRUE(crashed) << "the wall hit is heard";
         EXPECT_GT(revving, idle + 0.2f) << "the engine note rises with the revs";
         EXPECT_TRUE(engine->isPlaying());
