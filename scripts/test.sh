@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice (the CMake presets CI uses): an
 # optimized build with the layers checked by the linker (build/) and an AddressSanitizer +
-# UndefinedBehaviorSanitizer build (build-asan/). Warnings are errors in both.
+# UndefinedBehaviorSanitizer build (build-asan/). Warnings are errors in both. The optimized
+# suite also builds the browser version (its libraries from Debian's sources, into build/web)
+# and plays it in headless Chromium; a missing browser tool fails it instead of skipping it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh web
+export LC_WEB_TEST_REQUIRED=1
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
@@ -13,13 +16,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_suite() {
   local preset=$1
+  shift
   echo "== building $preset"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== testing $preset"
   ctest --preset "$preset" -j "$jobs"
 }
 
-run_suite ci
+run_suite ci -DLC_WEB_TEST=ON
 run_suite ci-asan
 echo "== both builds passed"
