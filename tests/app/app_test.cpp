@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "headless_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,31 +20,13 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using lc_test::quote;
+using lc_test::slurp;
 
 // A scratch folder with its own HOME and data folder, so no run touches the user's files.
 class AppRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        dir = fs::temp_directory_path() / ("lc_app_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir / "home");
-    }
+    void SetUp() override { dir = lc_test::makeScratchDir("lc_app_"); }
     void TearDown() override { fs::remove_all(dir); }
 
     fs::path write(const std::string& relative, const std::string& text) {
@@ -55,11 +39,9 @@ protected:
     // Runs the game headless with `args`, feeding `input` on standard input.
     Outcome run(const std::string& args, const std::string& input = "") {
         const fs::path in = write("stdin.txt", input);
-        const std::string cmd = "cd " + quote(dir.string()) + " && HOME=" + quote((dir / "home").string()) +
-                                " XDG_DATA_HOME= SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " +
-                                quote(LC_GAME_BINARY) + " --headless --data-dir " + quote((dir / "data").string()) +
-                                " " + args + " <" + quote(in.string()) + " >" + quote((dir / "out.txt").string()) +
-                                " 2>" + quote((dir / "err.txt").string());
+        const std::string cmd = "cd " + quote(dir.string()) + " && " + lc_test::headlessCommand(dir, dir / "data", args) +
+                                " <" + quote(in.string()) + " >" + quote((dir / "out.txt").string()) + " 2>" +
+                                quote((dir / "err.txt").string());
         const int raw = std::system(cmd.c_str());
         Outcome o;
         o.exited = WIFEXITED(raw);

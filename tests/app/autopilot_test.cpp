@@ -9,38 +9,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "headless_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using lc_test::quote;
+using lc_test::slurp;
 
 class Autopilot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("lc_autopilot_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "home");
-    }
+    void SetUp() override { dir = lc_test::makeScratchDir("lc_autopilot_"); }
     void TearDown() override { fs::remove_all(dir); }
 
     // The game headless with its own data folder `data`; returns the exit status.
     std::string command(const std::string& args, const std::string& data, const std::string& name) const {
-        return "HOME=" + quote((dir / "home").string()) + " XDG_DATA_HOME= SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " +
-               quote(LC_GAME_BINARY) + " --headless --data-dir " + quote((dir / data).string()) + " " + args + " >" +
-               quote((dir / (name + ".out")).string()) + " 2>" + quote((dir / (name + ".err")).string());
+        return lc_test::headlessCommand(dir, dir / data, args) + " >" + quote((dir / (name + ".out")).string()) +
+               " 2>" + quote((dir / (name + ".err")).string());
     }
     int run(const std::string& args, const std::string& data, const std::string& name) const {
         const int raw = std::system(command(args, data, name).c_str());
