@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
 #include "engine/inspector/core_types.h"
+#include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/input_types.h"
@@ -11,6 +12,7 @@
 #include "engine/pool/object_pool.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_types.h"
+#include "engine/render/texture_library.h"
 #include "engine/services/waypoint_circuit.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
@@ -41,6 +43,9 @@ void installEngineSystems(World& world) {
     // Keys and controller buttons press on-screen widgets by name (content data).
     if (!world.system<PrefsRetry>()) world.addSystem<PrefsRetry>();
     if (!world.system<InputBindings>()) world.addSystem<InputBindings>(world).loadContent();
+    // Materials name the content's textures by file stem; read them once per content folder.
+    const std::filesystem::path textures = content().root() / "textures";
+    if (TextureLibrary::instance().loadedFolder() != textures) TextureLibrary::instance().loadFolder(textures);
 }
 
 }  // namespace eng

@@ -117,6 +117,27 @@ TEST_F(AppRun, AFailedExpectationPrintsExpectedAndActual) {
     EXPECT_EQ(o.err.find("line 3:"), std::string::npos) << o.err;
 }
 
+// The shipped content with an unreadable picture among its textures: the game says so in one
+// line naming the file and plays the level as before.
+TEST_F(AppRun, AnUnreadableTextureCostsOneLineAndTheLevelStillPlays) {
+    const fs::path shipped = fs::path(LC_SOURCE_DIR) / "content";
+    fs::create_directories(dir / "content" / "textures");
+    for (const char* folder : {"scenes", "templates", "data"})
+        fs::create_directory_symlink(shipped / folder, dir / "content" / folder);
+    for (const auto& e : fs::directory_iterator(shipped / "textures"))
+        fs::copy_file(e.path(), dir / "content" / "textures" / e.path().filename());
+    write("content/textures/broken_wall.png", "\x89PNG but then nothing");
+    const Outcome o = run("--content " + quote((dir / "content").string()) + " --script -",
+                          "load F\nwait 0.5\nclick btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5\n"
+                          "expect time.scale == 1\n");
+    ASSERT_TRUE(o.exited) << "crashed\n" << o.err;
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::istringstream lines(o.err);
+    int mentions = 0;
+    for (std::string line; std::getline(lines, line);) mentions += line.find("broken_wall") != std::string::npos;
+    EXPECT_EQ(mentions, 1) << o.err;
+}
+
 TEST_F(AppRun, BrokenContentNamesFileObjectAndFieldWithoutCrashing) {
     write("content/scenes/Broken.json", R"({"objects": [
       {"name": "Canvas", "children": [

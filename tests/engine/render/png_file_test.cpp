@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/texture_library.h"
@@ -84,6 +87,46 @@ TEST_F(PngTest, TextureLibraryLoadsAndKeepsTheOldPictureOnFailure) {
     EXPECT_EQ(lib.find("test_road"), road);
     lib.remove("test_road");
     EXPECT_EQ(lib.find("test_road"), nullptr);
+}
+
+// A content folder as it may turn up: good pictures beside a corrupt one, a truncated one, a
+// file of another kind and a folder named like a picture. The good ones load under their
+// stems, each bad one costs one log line naming it, nothing else complains.
+TEST_F(PngTest, TextureFolderLoadsEveryReadablePictureByStem) {
+    auto& lib = eng::TextureLibrary::instance();
+    ASSERT_TRUE(eng::png::write(path("test_wall.png"), pattern(4, 2)));
+    ASSERT_TRUE(eng::png::write(path("test_roof.png"), pattern(2, 2)));
+    std::ofstream(path("test_corrupt.png")) << "not a picture";
+    {
+        std::ifstream good(path("test_wall.png"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(good)), {});
+        std::ofstream(path("test_cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    std::ofstream(path("test_notes.txt")) << "ignored";
+    fs::create_directories(dir / "test_folder.png");
+
+    std::vector<std::string> lines;
+    eng::log::setSink([&](eng::log::Level, const std::string& l) { lines.push_back(l); });
+    const int loaded = lib.loadFolder(dir);
+    eng::log::setSink({});
+
+    EXPECT_EQ(loaded, 2);
+    ASSERT_TRUE(lib.find("test_wall"));
+    EXPECT_EQ(lib.find("test_wall")->width(), 4);
+    EXPECT_TRUE(lib.find("test_roof"));
+    for (const char* absent : {"test_corrupt", "test_cut", "test_notes", "test_folder"})
+        EXPECT_FALSE(lib.find(absent)) << absent;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("test_corrupt"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("test_cut"), std::string::npos) << lines[1];
+    EXPECT_EQ(lib.loadedFolder(), dir);
+    for (const char* name : {"test_wall", "test_roof"}) lib.remove(name);
+
+    lines.clear();
+    eng::log::setSink([&](eng::log::Level, const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(lib.loadFolder(dir / "no_such_folder"), 0);
+    eng::log::setSink({});
+    EXPECT_TRUE(lines.empty()) << "a content folder without textures is allowed";
 }
 
 TEST_F(PngTest, RenderTargetsKeepTheirIdentityWhenResized) {

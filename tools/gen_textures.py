@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""Writes the game's small generated textures as PNG files into content/textures/: facades with
+windows and doors, roofs, road surface and markings, pavement, grass, depot walls and signs,
+and the cargo's surfaces (cardboard, wooden crates, barrels, hazard stripes). The game loads
+every content/textures/*.png at start under its file stem, which materials name.
+
+Surfaces meant to be tinted (facades, roofs, cargo) are drawn light, so a material's colour
+multiplies them into many looks. One texture repeat is one unit of the thing: a facade tile is
+one window bay of one floor (about 3.5 m x 3 m), a dash tile one dash and its gap (6 m), a
+crossing tile one stripe and its gap.
+
+Deterministic (fixed seed, fixed zlib level). Run from the repository root.
+"""
+import os
+import random
+import struct
+import zlib
+
+import content_json
+
+GENERATOR = "tools/gen_textures.py"
+
+
+# ---- a tiny RGBA canvas ----
+class Canvas:
+    def __init__(self, w, h, rgb=(255, 255, 255)):
+        self.w, self.h = w, h
+        self.px = [list(rgb) + [255] for _ in range(w * h)]
+
+    def set(self, x, y, rgb, a=255):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y * self.w + x] = [int(max(0, min(255, c))) for c in rgb] + [a]
+
+    def get(self, x, y):
+        return self.px[(y % self.h) * self.w + (x % self.w)]
+
+    def rect(self, x0, y0, x1, y1, rgb):
+        """Fills [x0, x1) x [y0, y1); y grows downwards, as in the image."""
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.set(x, y, rgb)
+
+    def frame(self, x0, y0, x1, y1, t, rgb):
+        self.rect(x0, y0, x1, y0 + t, rgb)
+        self.rect(x0, y1 - t, x1, y1, rgb)
+        self.rect(x0, y0, x0 + t, y1, rgb)
+        self.rect(x1 - t, y0, x1, y1, rgb)
+
+    def noise(self, rng, amount, x0=0, y0=0, x1=None, y1=None):
+        """Shifts each pixel's brightness by up to +-amount (0..255 scale)."""
+        x1 = self.w if x1 is None else x1
+        y1 = self.h if y1 is None else y1
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                p = self.px[y * self.w + x]
+                d = rng.uniform(-amount, amount)
+                self.px[y * self.w + x] = [int(max(0, min(255, c + d))) for c in p[:3]] + [p[3]]
+
+    def png(self, comment):
+        raw = bytearray()
+        for y in range(self.h):
+            raw.append(0)  # no filter: the bytes stay the same whatever zlib decides
+            for x in range(self.w):
+                raw.extend(self.px[y * self.w + x])
+
+        def chunk(tag, data):
+            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xffffffff)
+
+        return (b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)) +
+                chunk(b"tEXt", b"Comment\x00" + comment.encode("ascii")) +
+                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+                chunk(b"IEND", b""))
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+GLASS = (58, 72, 92)
+GLASS_LIT = (112, 134, 160)
+FRAME = (236, 236, 232)
+ASPHALT = (60, 60, 64)
+PAINT = (236, 236, 222)
+
+
+def window(c, x0, y0, x1, y1, panes=2):
+    """A framed window: glass darker at the top, a pale diagonal reflection, a sill below."""
+    c.rect(x0 - 2, y1, x1 + 2, y1 + 3, (205, 205, 200))           # sill
+    c.frame(x0, y0, x1, y1, 2, FRAME)
+    for y in range(y0 + 2, y1 - 2):
+        for x in range(x0 + 2, x1 - 2):
+            t = (y - y0) / max(1, y1 - y0)
+            rgb = mix(GLASS, (82, 98, 120), t)
+            if 0 <= (x - x0) - (y - y0) * 0.6 < 4:
+                rgb = GLASS_LIT
+            c.set(x, y, rgb)
+    for k in range(1, panes):
+        mx = x0 + (x1 - x0) * k // panes
+        c.rect(mx - 1, y0, mx + 1, y1, FRAME)
+
+
+def door(c, x0, y0, x1, y1):
+    c.frame(x0, y0, x1, y1, 2, (90, 80, 70))
+    c.rect(x0 + 2, y0 + 2, x1 - 2, y1, (118, 84, 56))
+    c.rect(x0 + 5, y0 + 5, x1 - 5, y0 + (y1 - y0) // 2, GLASS)     # the door's window
+    c.rect(x1 - 7, y0 + (y1 - y0) * 3 // 5, x1 - 4, y0 + (y1 - y0) * 3 // 5 + 2, (210, 190, 90))  # handle
+
+
+def facade_plaster(rng):
+    c = Canvas(64, 64, (232, 230, 226))
+    c.noise(rng, 6)
+    c.rect(0, 60, 64, 64, (214, 212, 208))          # floor band
+    window(c, 16, 14, 48, 50)
+    return c
+
+
+def facade_brick(rng):
+    c = Canvas(64, 64, (200, 196, 190))             # mortar
+    for row in range(16):
+        y = row * 4
+        shift = 4 if row % 2 else 0
+        for col in range(-1, 9):
+            x = col * 8 + shift
+            shade = rng.uniform(-18, 12)
+            c.rect(x + 1, y + 1, x + 8, y + 4, (236 + shade, 226 + shade, 218 + shade))
+    window(c, 18, 14, 46, 50)
+    c.rect(14, 10, 50, 14, (214, 210, 204))         # lintel
+    return c
+
+
+def facade_office(rng):
+    c = Canvas(64, 64, (210, 214, 220))
+    for (x0, x1) in ((3, 31), (33, 61)):
+        for y in range(6, 58):
+            for x in range(x0, x1):
+                t = (y - 6) / 52
+                rgb = mix((70, 92, 118), (104, 128, 152), t)
+                if 0 <= (x - x0) - (y - 6) * 0.5 < 5:
+                    rgb = (140, 164, 186)
+                c.set(x, y, rgb)
+    c.rect(0, 0, 64, 6, (190, 194, 200))            # spandrel between floors
+    c.noise(rng, 3)
+    return c
+
+
+def ground_floor(rng, shop):
+    """Four window bays of the ground floor; a door in the second."""
+    c = Canvas(256, 64, (226, 224, 220))
+    c.noise(rng, 5)
+    c.rect(0, 58, 256, 64, (150, 148, 146))         # plinth
+    for bay in range(4):
+        x = bay * 64
+        if bay == 1:
+            door(c, x + 18, 14, x + 46, 58)
+            c.rect(x + 14, 8, x + 50, 12, (140, 140, 140))   # canopy over the door
+        elif shop:
+            window(c, x + 6, 10, x + 58, 50, panes=3)
+        else:
+            window(c, x + 16, 14, x + 48, 50)
+    if shop:
+        c.rect(0, 0, 256, 8, (180, 60, 50))         # the shop's fascia band
+    return c
+
+
+def roof_gravel(rng):
+    c = Canvas(64, 64, (190, 188, 184))
+    c.noise(rng, 26)
+    return c
+
+
+def roof_tiles(rng):
+    c = Canvas(64, 64, (220, 214, 208))
+    for row in range(8):
+        y = row * 8
+        shift = 4 if row % 2 else 0
+        for col in range(-1, 9):
+            x = col * 8 + shift
+            c.rect(x, y + 6, x + 8, y + 8, (150, 144, 140))
+            c.rect(x, y, x + 1, y + 8, (170, 164, 160))
+    c.noise(rng, 8)
+    return c
+
+
+def asphalt(rng):
+    c = Canvas(64, 64, ASPHALT)
+    c.noise(rng, 10)
+    for _ in range(40):                              # pale grit
+        c.set(rng.randrange(64), rng.randrange(64), (96, 96, 98))
+    return c
+
+
+def road_dash(rng):
+    """Along v: a 3 m dash and a 3 m gap of asphalt (a tile spans 6 m of road)."""
+    c = Canvas(16, 64, ASPHALT)
+    c.noise(rng, 8)
+    c.rect(0, 0, 16, 32, PAINT)
+    c.noise(rng, 5, 0, 0, 16, 32)
+    return c
+
+
+def road_crossing(rng):
+    """Across u: one white stripe and one gap of the zebra crossing."""
+    c = Canvas(32, 32, ASPHALT)
+    c.noise(rng, 8)
+    c.rect(0, 0, 16, 32, PAINT)
+    c.noise(rng, 5, 0, 0, 16, 32)
+    return c
+
+
+def pavement(rng):
+    c = Canvas(64, 64, (206, 204, 198))
+    for y in range(64):
+        for x in range(64):
+            if x % 32 == 0 or y % 32 == 0:
+                c.set(x, y, (160, 158, 154))
+    for (x0, y0) in ((0, 0), (32, 0), (0, 32), (32, 32)):
+        shade = rng.uniform(-10, 10)
+        for y in range(y0 + 1, y0 + 32):
+            for x in range(x0 + 1, x0 + 32):
+                p = c.get(x, y)
+                c.set(x, y, [v + shade for v in p[:3]])
+    c.noise(rng, 6)
+    return c
+
+
+def grass(rng):
+    c = Canvas(64, 64, (236, 240, 232))
+    c.noise(rng, 22)
+    for _ in range(90):                              # darker tufts
+        x, y = rng.randrange(64), rng.randrange(64)
+        c.set(x, y, (196, 204, 186))
+        c.set(x, y + 1, (196, 204, 186))
+    return c
+
+
+def corrugated(rng):
+    c = Canvas(64, 64)
+    for x in range(64):
+        v = 200 + 40 * abs(((x % 8) - 3.5) / 3.5) - 20
+        for y in range(64):
+            c.set(x, y, (v, v, v))
+    c.noise(rng, 4)
+    return c
+
+
+def hazard_stripes(rng):
+    """Diagonal yellow and black bands at 45 degrees; the tile repeats seamlessly."""
+    c = Canvas(64, 64)
+    for y in range(64):
+        for x in range(64):
+            c.set(x, y, (240, 196, 20) if ((x + y) // 16) % 2 == 0 else (28, 28, 28))
+    c.noise(rng, 5)
+    return c
+
+
+def cardboard(rng):
+    c = Canvas(64, 64, (200, 156, 104))
+    c.noise(rng, 8)
+    c.rect(26, 0, 38, 64, (214, 190, 140))          # packing tape across the lid and sides
+    c.frame(0, 0, 64, 64, 1, (170, 128, 82))         # folded edges
+    c.rect(6, 44, 20, 46, (60, 50, 40))              # "this way up" arrows, drawn
+    for k in range(2):
+        x = 8 + k * 7
+        c.rect(x, 36, x + 2, 44, (60, 50, 40))
+        c.rect(x - 2, 38, x + 4, 40, (60, 50, 40))
+    return c
+
+
+def crate_wood(rng):
+    c = Canvas(64, 64, (196, 150, 96))
+    for plank in range(4):                           # horizontal planks with grain
+        y0 = plank * 16
+        shade = rng.uniform(-14, 14)
+        for y in range(y0, y0 + 16):
+            for x in range(64):
+                grain = 10 * ((x * 7 + y * 3 + plank * 13) % 11 == 0)
+                c.set(x, y, (196 + shade - grain, 150 + shade - grain, 96 + shade - grain))
+        c.rect(0, y0 + 15, 64, y0 + 16, (120, 86, 50))
+    c.frame(0, 0, 64, 64, 6, (160, 116, 70))         # the crate's frame
+    for i in range(64):                              # the diagonal brace
+        for t in range(-3, 4):
+            c.set(i, 63 - i + t, (170, 124, 76))
+    for (x, y) in ((3, 3), (60, 3), (3, 60), (60, 60)):
+        c.rect(x - 1, y - 1, x + 1, y + 1, (70, 70, 70))   # nails
+    return c
+
+
+def barrel(rng):
+    """Around a barrel's side (u) and up it (v): painted steel with two rolling hoops."""
+    c = Canvas(64, 64, (230, 230, 230))
+    for x in range(64):
+        shade = 18 * abs((x % 64) - 32) / 32       # soft highlight stripe
+        for y in range(64):
+            p = c.get(x, y)
+            c.set(x, y, [v - shade for v in p[:3]])
+    for y0 in (4, 30, 56):
+        c.rect(0, y0, 64, y0 + 4, (160, 160, 160))
+    c.noise(rng, 4)
+    return c
+
+
+def sign_depot(rng):
+    """Blue plate, white border, a white truck with a box on its bed: no words to translate."""
+    c = Canvas(64, 64, (30, 78, 160))
+    c.frame(2, 2, 62, 62, 3, (240, 240, 240))
+    white = (240, 240, 240)
+    c.rect(10, 26, 38, 42, white)                    # the load
+    c.rect(40, 30, 52, 42, white)                    # the cab
+    c.rect(43, 32, 50, 36, (30, 78, 160))            # its window
+    c.rect(8, 42, 54, 45, white)                     # chassis
+    for cx in (18, 46):
+        for y in range(44, 52):
+            for x in range(cx - 4, cx + 5):
+                if (x - cx) ** 2 + (y - 48) ** 2 <= 16:
+                    c.set(x, y, white)
+    return c
+
+
+def sign_giveway(rng):
+    """An inverted red-bordered triangle on a grey plate."""
+    c = Canvas(64, 64, (200, 200, 200))
+    for y in range(6, 58):
+        half = (58 - y) * 27 / 52
+        for x in range(64):
+            d = abs(x - 32)
+            if d <= half:
+                inner = (58 - y) * 27 / 52 - 7
+                c.set(x, y, (200, 30, 30) if d > inner or y < 13 else (245, 245, 245))
+    return c
+
+
+def sign_priority(rng):
+    """A yellow diamond with a white rim (priority road)."""
+    c = Canvas(64, 64, (200, 200, 200))
+    for y in range(64):
+        for x in range(64):
+            d = abs(x - 32) + abs(y - 32)
+            if d <= 28:
+                c.set(x, y, (245, 245, 245) if d > 19 else (240, 190, 20))
+    return c
+
+
+TEXTURES = {
+    "facade_plaster": facade_plaster,
+    "facade_brick": facade_brick,
+    "facade_office": facade_office,
+    "facade_entrance": lambda rng: ground_floor(rng, False),
+    "facade_shopfront": lambda rng: ground_floor(rng, True),
+    "roof_gravel": roof_gravel,
+    "roof_tiles": roof_tiles,
+    "asphalt": asphalt,
+    "road_dash": road_dash,
+    "road_crossing": road_crossing,
+    "pavement": pavement,
+    "grass": grass,
+    "corrugated": corrugated,
+    "hazard_stripes": hazard_stripes,
+    "cardboard": cardboard,
+    "crate_wood": crate_wood,
+    "barrel": barrel,
+    "sign_depot": sign_depot,
+    "sign_giveway": sign_giveway,
+    "sign_priority": sign_priority,
+}
+
+
+def main():
+    root = content_json.output_root(__doc__)
+    folder = os.path.join(root, "content", "textures")
+    os.makedirs(folder, exist_ok=True)
+    for i, (name, draw) in enumerate(TEXTURES.items()):
+        canvas = draw(random.Random(20261225 + i))
+        with open(os.path.join(folder, name + ".png"), "wb") as f:
+            f.write(canvas.png(content_json.mark(GENERATOR)))
+    print("textures: %d in content/textures/" % len(TEXTURES))
+
+
+if __name__ == "__main__":
+    main()
