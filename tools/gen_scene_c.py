@@ -7,12 +7,13 @@ the panels: a truck on a turntable in a small yard of the world under a sky. The
 only the boot loader. The output is deterministic. Run from the repository root.
 """
 import content_json
-from gen_scene_f import GUI_BLUE, GUI_CARD, GUI_GREY, GUI_GREEN, GUI_ORANGE, gui_button, gui_icon, gui_text, panel, \
-    rect, text
+from gen_scene_f import GUI_BLUE, GUI_CARD, GUI_GREY, GUI_GREEN, GUI_ORANGE, GUI_TOUCH, gui_button, gui_icon, \
+    gui_text, panel, rect, text
 
 TIP_IDS = list(range(180, 190))
 SKY = [0.52, 0.72, 0.92, 1]
-ROW_LABEL_X, ARROW_L_X, VALUE_X, ARROW_R_X = -200, 60, 190, 320
+ROW_LABEL_X, ARROW_L_X, VALUE_X, ARROW_R_X = -215, 52, 204, 356
+ROW_Y = [185, 73, -39, -151]  # the settings rows, a touch target and a gap apart
 
 
 # ---- the 3D backdrop: sky, ground, a road, buildings, trees, the truck on its turntable ----
@@ -113,18 +114,21 @@ def main_panel():
     x, w = 230, 360
     left = (0, 0.5)
     return panel("panelMain", [
-        gui_text("labelTitle", 20, "Loose Cargo", (x, 265), (560, 90), font=64, color=(1, 0.85, 0.3, 1), anchor=left),
-        gui_button("btnContinue", 21, "Play", (x, 160), (w, 90), color=GUI_ORANGE, anchor=left, icon="play", font=38),
-        gui_button("btnSettings", 22, "Settings", (x, 65), (w, 76), color=GUI_BLUE, anchor=left),
-        gui_button("btnStore", 23, "Bonus money", (x, -25), (w, 76), color=GUI_GREEN, anchor=left, icon="star"),
-        gui_button("btnShare", 24, "Share", (x, -115), (w, 76), color=GUI_GREY, anchor=left, icon="arrow"),
-        dict(gui_button("btnX", 25, "Quit", (-70, -60), (110, 70), color=(0.7, 0.2, 0.18, 1), anchor=(1, 1)),
+        gui_text("labelTitle", 20, "Loose Cargo", (x, 278), (560, 90), font=64, color=(1, 0.85, 0.3, 1), anchor=left),
+        gui_button("btnContinue", 21, "Play", (x, 170), (w, GUI_TOUCH), color=GUI_ORANGE, anchor=left, icon="play",
+                   font=38),
+        gui_button("btnSettings", 22, "Settings", (x, 60), (w, GUI_TOUCH), color=GUI_BLUE, anchor=left),
+        gui_button("btnStore", 23, "Bonus money", (x, -50), (w, GUI_TOUCH), color=GUI_GREEN, anchor=left, icon="star"),
+        gui_button("btnShare", 24, "Share", (x, -160), (w, GUI_TOUCH), color=GUI_GREY, anchor=left, icon="arrow"),
+        dict(gui_button("btnX", 25, "Quit", (-90, -76), (140, GUI_TOUCH), color=(0.7, 0.2, 0.18, 1), anchor=(1, 1)),
              active=False),
         tip_box()], active=True)
 
 
 def arrow_button(name, left, x, y):
-    return gui_button(name, None, "<" if left else ">", (x, y), (70, 70), color=GUI_BLUE, font=38)
+    b = gui_button(name, None, "", (x, y), (GUI_TOUCH, GUI_TOUCH), color=GUI_BLUE)
+    b["children"] = [gui_icon("Icon", "arrowLeft" if left else "arrowRight", (0, 0), (52, 52))]
+    return b
 
 
 def settings_row(y, label_id, label, left, right, values):
@@ -142,29 +146,30 @@ def value_text(name, cid, value, y):
 
 def settings_panel():
     rows = []
-    rows += settings_row(150, 31, "Language", "btnLL", "btnLR",
-                         [value_text("lang%d" % i, 36 + i, v, 150) for i, v in
+    y0, y1, y2, y3 = ROW_Y
+    rows += settings_row(y0, 31, "Language", "btnLL", "btnLR",
+                         [value_text("lang%d" % i, 36 + i, v, y0) for i, v in
                           enumerate(["English", "Русский", "中文", "Deutsch"])])
-    rows += settings_row(60, 32, "Controls", "btnCL", "btnCR",
-                         [value_text("controls%d" % i, 40 + i, v, 60) for i, v in
+    rows += settings_row(y1, 32, "Controls", "btnCL", "btnCR",
+                         [value_text("controls%d" % i, 40 + i, v, y1) for i, v in
                           enumerate(["Buttons", "Steering wheel", "Tilt"])])
-    rows += settings_row(-30, 33, "Music", "btnML", "btnMR", [value_text("musicText", None, "100%", -30)])
-    rows += settings_row(-120, 45, "Shadows", "btnShL", "btnShR",
-                         [value_text("shadows%d" % i, 43 + i, v, -120) for i, v in enumerate(["Off", "On"])])
-    card = {"name": "Card", "components": [rect((0, 0), (860, 620)), {"type": "Image", "color": list(GUI_CARD),
+    rows += settings_row(y2, 33, "Music", "btnML", "btnMR", [value_text("musicText", None, "100%", y2)])
+    rows += settings_row(y3, 45, "Shadows", "btnShL", "btnShR",
+                         [value_text("shadows%d" % i, 43 + i, v, y3) for i, v in enumerate(["Off", "On"])])
+    card = {"name": "Card", "components": [rect((0, 0), (900, 700)), {"type": "Image", "color": list(GUI_CARD),
                                                                        "cornerRadius": 28}]}
     return panel("panelSettings", [
         card,
-        gui_text("labelSettings", 30, "Settings", (0, 250), (600, 70), font=48)] + rows + [
-        gui_button("btnNewGame", 35, "New game", (-170, -235), (300, 84), color=(0.7, 0.2, 0.18, 1)),
-        gui_button("btnBack", 2, "Back", (170, -235), (300, 84), color=GUI_ORANGE)],
+        gui_text("labelSettings", 30, "Settings", (0, 296), (600, 70), font=48)] + rows + [
+        gui_button("btnNewGame", 35, "New game", (-170, -282), (300, GUI_TOUCH), color=(0.7, 0.2, 0.18, 1)),
+        gui_button("btnBack", 2, "Back", (170, -282), (300, GUI_TOUCH), color=GUI_ORANGE)],
         shade=(0, 0, 0, 0.45))
 
 
 def menu_canvas():
     return {"name": "CanvasMenu", "components": [
         {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": 1, "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}],
+         "matchWidthOrHeight": 0.5, "scaleMode": "Expand"}, {"type": "RectTransform"}],
         "children": [main_panel(), settings_panel()]}
 
 

@@ -13,7 +13,7 @@ import json
 import os
 
 import content_json
-from gen_scene_f import GUI_BLUE, GUI_CARD, GUI_GREEN, GUI_GREY, GUI_ORANGE, gui_button, gui_icon, gui_text, \
+from gen_scene_f import GUI_BLUE, GUI_CARD, GUI_GREEN, GUI_GREY, GUI_ORANGE, GUI_ROUND, GUI_TOUCH, gui_button, gui_icon, gui_text, \
     panel, rect, stretch, text
 
 TRUCKS = 5
@@ -195,9 +195,10 @@ def slider(name, y, caption_id, caption):
 
 
 def arrow_button(name, x, turn, anchor):
-    return {"name": name, "components": [rect((x, 0), (96, 96), anchor), {"type": "Image", "color": [0, 0, 0, 0.45],
-                                                                           "cornerRadius": 48}, {"type": "Button"}],
-            "children": [{"name": "Icon", "components": [rect((0, 0), (50, 50)), {
+    return {"name": name, "components": [rect((x, 0), (GUI_ROUND, GUI_ROUND), anchor),
+                                         {"type": "Image", "color": [0, 0, 0, 0.45], "cornerRadius": GUI_ROUND / 2},
+                                         {"type": "Button"}],
+            "children": [{"name": "Icon", "components": [rect((0, 0), (56, 56)), {
                 "type": "Image", "sprite": "arrow", "rotation": turn, "raycastTarget": False}]}]}
 
 
@@ -218,33 +219,38 @@ def panel_main():
         arrow_button("btnL", 80, 90, (0, 0.5)),
         arrow_button("btnR", -80, -90, (1, 0.5)),
         stats,
-        gui_button("btnUpgr", 62, "Paint", (-320, 70), (240, 86), color=GUI_BLUE, anchor=(1, 0)),
-        gui_button("btnPlay", 61, "Drive", (-40, 70), (260, 86), anchor=(1, 0), icon="play", font=32),
+        gui_button("btnUpgr", 62, "Paint", (-320, 70), (240, GUI_TOUCH), color=GUI_BLUE, anchor=(1, 0)),
+        gui_button("btnPlay", 61, "Drive", (-40, 70), (260, GUI_TOUCH), anchor=(1, 0), icon="play", font=32),
     ], active=True)
 
 
+COLOR_PITCH = GUI_TOUCH + 8  # the colour grid: touch targets a small gap apart
+
+
 def color_button(i, color):
-    x = (i % 4 - 1.5) * 80
-    y = 120 - (i // 4) * 80
+    x = (i % 4 - 1.5) * COLOR_PITCH
+    y = 130 - (i // 4) * COLOR_PITCH
     return {"name": "color%d" % i, "components": [
-        rect((x, y), (66, 66)), {"type": "Image", "color": [c / 255 for c in color], "cornerRadius": 33},
+        rect((x, y), (GUI_TOUCH, GUI_TOUCH)), {"type": "Image", "color": [c / 255 for c in color],
+                                               "cornerRadius": GUI_TOUCH / 2},
         {"type": "Button"}],
-        "children": [gui_icon("Shine", "circle", (-12, 12), (18, 18), color=(1, 1, 1, 0.35)),
-                     {"name": "Mark", "components": [rect((0, 0), (80, 80)), {
+        "children": [gui_icon("Shine", "circle", (-18, 18), (26, 26), color=(1, 1, 1, 0.35)),
+                     {"name": "Mark", "components": [rect((0, 0), (GUI_TOUCH + 8, GUI_TOUCH + 8)), {
                          "type": "Image", "sprite": "ring", "color": [1, 1, 1, 1], "raycastTarget": False}],
-                      "children": [gui_icon("Check", "check", (24, -24), (28, 28), color=(0.2, 0.9, 0.4, 1))]}]}
+                      "children": [gui_icon("Check", "check", (36, -36), (36, 36), color=(0.2, 0.9, 0.4, 1))]}]}
 
 
 def panel_upgr():
     """The paint panel: a card on the left (the truck stays in view) with the colour grid."""
     buttons = [color_button(i, c) for i, c in enumerate(COLORS)]
-    buy = gui_button("btnUColor", None, "", (0, -225), (320, 76), color=GUI_GREEN, icon="play", font=24)
+    buy = gui_button("btnUColor", None, "", (0, -222), (320, GUI_TOUCH), color=GUI_GREEN, icon="play", font=24)
     # The caption is what the shop sets; the label keeps its name so that scenarios can read it.
     buy["children"][-1]["name"] = "btnUColorPrice"
-    card = {"name": "paintCard", "components": [rect((24, -38), (370, 560), anchor=(0, 0.5), pivot=(0, 0.5)),
+    # Under the back button (its bottom is 128 from the top), to the screen's bottom edge.
+    card = {"name": "paintCard", "components": [rect((24, -62), (480, 580), anchor=(0, 0.5), pivot=(0, 0.5)),
                                                  {"type": "Image", "color": list(GUI_CARD), "cornerRadius": 28}],
-            "children": [gui_text("labelPaint", 80, "Paint shop", (0, 238), (340, 50), font=32),
-                         gui_text("labelPaintHint", 81, "Choose a colour", (0, 198), (340, 34), font=22,
+            "children": [gui_text("labelPaint", 80, "Paint shop", (0, 250), (440, 50), font=32),
+                         gui_text("labelPaintHint", 81, "Choose a colour", (0, 212), (440, 34), font=22,
                                   color=(0.75, 0.8, 0.9, 1))] + buttons + [buy]}
     p = panel("panelUpgr", [card])
     p["components"].append({"type": "ColorShop", "btnUColor": "btnUColor",
@@ -254,8 +260,8 @@ def panel_upgr():
 
 
 def canvas():
-    back = gui_button("btnB", 2, "Back", (24, -24), (170, 70), color=(0, 0, 0, 0.45), anchor=(0, 1), icon="arrow",
-                      font=26)
+    back = gui_button("btnB", 2, "Back", (24, -24), (190, GUI_TOUCH), color=(0, 0, 0, 0.45), anchor=(0, 1),
+                      icon="arrow", font=26)
     back["children"][0]["components"][1]["rotation"] = 90
     money = {"name": "moneyBox", "components": [rect((-24, -24), (270, 64), anchor=(1, 1)),
                                                 {"type": "Image", "color": [0, 0, 0, 0.45], "cornerRadius": 30,
@@ -265,7 +271,7 @@ def canvas():
                           text("playerMoneyLabel", "0", (25, 0), (190, 60), font=34, align="MiddleRight")]}
     return {"name": "CanvasGarage", "components": [
         {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": 2, "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}],
+         "matchWidthOrHeight": 0.5, "scaleMode": "Expand"}, {"type": "RectTransform"}],
         "children": [panel_main(), panel_upgr(), back, money]}
 
 

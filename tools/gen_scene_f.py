@@ -146,6 +146,11 @@ GUI_BLUE = (0.2, 0.5, 0.85, 1)          # secondary action
 GUI_GREY = (0.35, 0.38, 0.45, 1)        # leave
 GUI_GREEN = (0.2, 0.7, 0.35, 1)         # paid with an ad
 GUI_ICON_BUTTON = (0.15, 0.15, 0.18, 0.6)
+# Touch targets: 9 mm on a 6-inch 20:9 phone (2400x1080, 1.5 screen pixels per reference pixel
+# when the canvas expands) is 104 reference pixels; in-drive buttons are a little larger.
+GUI_TOUCH = 104
+GUI_ROUND = 112
+GUI_MARGIN = 24
 HINT_IDS = list(range(170, 180))
 GUI_BUTTONS = ["btnCamera", "btnPause", "btnPExit", "btnPRestart", "btnPResume", "btnMStart", "btnStoreContinue",
                "btnMDGarage", "btnMDRestart", "btnMDContinue", "btnMFGarage", "btnMFRestart", "btnMFAds", "btnMap",
@@ -171,8 +176,8 @@ def gui_icon(name, sprite, pos, size, color=(1, 1, 1, 1), anchor=(0.5, 0.5), act
     return o
 
 
-def gui_button(name, cid, label, pos, size=(250, 80), color=GUI_ORANGE, anchor=(0.5, 0.5), icon=None, first=None,
-               font=30, calls=None):
+def gui_button(name, cid, label, pos, size=(250, GUI_TOUCH), color=GUI_ORANGE, anchor=(0.5, 0.5), icon=None,
+               first=None, font=30, calls=None):
     """A rounded button with a caption (and an icon on its left); `first` becomes its first child."""
     children = [first] if first else []
     if icon:
@@ -190,10 +195,11 @@ def gui_button(name, cid, label, pos, size=(250, 80), color=GUI_ORANGE, anchor=(
 
 def gui_icon_button(name, sprite, pos, anchor=(0, 1)):
     """A round in-drive button with a built-in icon."""
-    return {"name": name, "components": [rect(pos, (96, 96), anchor),
-                                         {"type": "Image", "color": list(GUI_ICON_BUTTON), "cornerRadius": 48},
+    return {"name": name, "components": [rect(pos, (GUI_ROUND, GUI_ROUND), anchor),
+                                         {"type": "Image", "color": list(GUI_ICON_BUTTON),
+                                          "cornerRadius": GUI_ROUND / 2},
                                          {"type": "Button"}],
-            "children": [gui_icon("Icon", sprite, (0, 0), (54, 54))]}
+            "children": [gui_icon("Icon", sprite, (0, 0), (62, 62))]}
 
 
 def gui_hold_button(name, sprite, pos, anchor=(0, 1)):
@@ -243,37 +249,53 @@ def booster_button(name, cid, label, sprite, x):
                          gui_text("Label", cid, label, (0, -70), (210, 50), font=24)]}
 
 
+# The top middle of the screen (this far either side of the centre, this far down) stays clear
+# of buttons: the truck's readouts stand there.
+GUI_READOUT_HALF_WIDTH = 230
+GUI_READOUT_DEPTH = 200
+
+
 def driving_panel():
     """The on-screen driving controls (the template) with the in-drive buttons added: the level
-    GUI hides and shows the whole panel on every pause."""
+    GUI hides and shows the whole panel on every pause. Pause, camera and lights stand along the
+    top left, the map button beside the minimap (top right, under the money), the horn over the
+    brake pedal where the right thumb is."""
+    # Positions are of the corner at the anchor (the pivot sits there).
+    step = GUI_ROUND + 12
     return {"name": "DrivingControls", "template": "DrivingControls", "children": [
-        gui_icon_button("btnPause", "pause", (70, -70)),
-        gui_icon_button("btnCamera", "camera", (180, -70)),
-        gui_icon_button("btnMap", "pin", (290, -70)),
-        gui_icon_button("btnLight", "bulb", (400, -70)),
-        gui_hold_button("btnHorn", "horn", (510, -70))]}
+        gui_icon_button("btnPause", "pause", (GUI_MARGIN, -GUI_MARGIN)),
+        gui_icon_button("btnCamera", "camera", (GUI_MARGIN + step, -GUI_MARGIN)),
+        gui_icon_button("btnLight", "bulb", (GUI_MARGIN + 2 * step, -GUI_MARGIN)),
+        gui_icon_button("btnMap", "pin", (-(MINIMAP_RIGHT + MINIMAP_FRAME[0] + 12), -MINIMAP_TOP), anchor=(1, 1)),
+        # over the brake pedal (its right edge 230 from the screen's, 160 wide, 210 high)
+        gui_hold_button("btnHorn", "horn", (-(230 + (160 - GUI_ROUND) / 2), 210 + 20), anchor=(1, 0))]}
 
 
 def level_gui():
     stars = [{"name": "star%d" % k, "components": [rect((-170 + 170 * k, 70 + (20 if k == 1 else 0)), (140, 140)),
                                                    {"type": "Image", "sprite": "star", "color": [1, 0.82, 0.1, 0.25],
                                                     "raycastTarget": False}]} for k in range(3)]
-    money = {"name": "moneyBox", "components": [rect((-24, -24), (270, 64), anchor=(1, 1)),
+    money = {"name": "moneyBox", "components": [rect((-GUI_MARGIN, -GUI_MARGIN), (270, 64), anchor=(1, 1)),
                                                 {"type": "Image", "color": [0, 0, 0, 0.45], "cornerRadius": 30,
                                                  "raycastTarget": False}],
              "children": [gui_icon("Coin", "circle", (-105, 0), (40, 40), color=(1, 0.8, 0.15, 1)),
                           gui_text("MoneySign", None, "T$", (-105, 0), (40, 40), font=18, color=(0.3, 0.2, 0, 1)),
                           text("labelPlayerMoney", "0", (25, 0), (190, 60), font=34, align="MiddleRight")]}
+    # The hint bubble: on the left under the top buttons, clear of the readouts in the middle
+    # and of the steering buttons below.
+    bubble_w = 640 - GUI_READOUT_HALF_WIDTH - 2 * GUI_MARGIN
     bubble = {"name": "bubbleGo", "active": False,
-              "components": [rect((0, -150), (620, 120), anchor=(0.5, 1)), {"type": "CanvasGroup", "alpha": 1},
+              "components": [rect((GUI_MARGIN, -(2 * GUI_MARGIN + GUI_ROUND)), (bubble_w, 150), anchor=(0, 1)),
+                             {"type": "CanvasGroup", "alpha": 1},
                              {"type": "Image", "color": [1, 1, 0.94, 0.95], "cornerRadius": 26,
                               "raycastTarget": False}],
-              "children": [gui_icon("Bulb", "bulb", (-260, 0), (56, 56), color=(0.95, 0.6, 0.1, 1)),
-                           text("bubbleText", "", (30, 0), (520, 110), font=26, color=(0.1, 0.1, 0.15, 1))]}
+              "children": [gui_icon("Bulb", "bulb", (-bubble_w / 2 + 36, 0), (48, 48), color=(0.95, 0.6, 0.1, 1)),
+                           text("bubbleText", "", (28, 0), (bubble_w - 84, 140), font=21,
+                                color=(0.1, 0.1, 0.15, 1))]}
     start_hint = [{"target": "GuiManager", "component": "GuiManager", "method": "ShowBubble", "args": []}]
     canvas = {"name": "CanvasLevel", "components": [
         {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": 2, "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}],
+         "matchWidthOrHeight": 0.5, "scaleMode": "Expand"}, {"type": "RectTransform"}],
         "children": [
             bubble,
             panel("panelBg", [], shade=(0, 0, 0, 0.55)),
@@ -282,21 +304,22 @@ def level_gui():
                 gui_text("labelMission", 120, "Mission", (0, 225), (600, 50), font=30, color=(0.95, 0.7, 0.3, 1)),
                 text("labelLevel", "", (0, 170), (600, 70), font=50)] + mission_emblems() + [
                 text("missionAStartText", "", (110, 30), (470, 200), font=30),
-                gui_button("btnMStart", 126, "Start", (0, -190), (300, 90), icon="play", font=34)]),
+                gui_button("btnMStart", 126, "Start", (0, -196), (300, GUI_TOUCH), icon="play", font=34)]),
             gui_panel("panelStore", [
                 gui_text("labelStore", 128, "Boosters", (0, 225), (600, 60), font=44),
                 gui_text("labelStoreFree", 129, "The first booster is free!", (0, 175), (700, 40), font=26,
                          color=(0.6, 0.95, 0.6, 1)),
-                booster_button("btnCargo", 130, "Fix the cargo", "cargo", -260),
-                booster_button("btnTime", 131, "+25% time", "ring", 0),
-                booster_button("btnSpeed", 132, "+25% speed", "arrow", 260),
-                gui_button("btnStoreContinue", 134, "Continue", (0, -200), (300, 90), icon="play", font=34,
+                booster_button("btnCargo", 130, "Fix the cargo", "wrench", -260),
+                booster_button("btnTime", 131, "+25% time", "clock", 0),
+                booster_button("btnSpeed", 132, "+25% speed", "gauge", 260),
+                gui_button("btnStoreContinue", 134, "Continue", (0, -204), (300, GUI_TOUCH), icon="play", font=34,
                            calls=start_hint)], size=(860, 580)),
             gui_panel("panelPause", [
                 gui_text("labelPause", 135, "Pause", (0, 190), (500, 70), font=50),
-                gui_button("btnPResume", 136, "Resume", (0, 80), (340, 86), icon="play"),
-                gui_button("btnPRestart", 137, "Restart", (0, -30), (340, 86), color=GUI_BLUE),
-                gui_button("btnPExit", 138, "Garage", (0, -140), (340, 86), color=GUI_GREY)], size=(560, 520)),
+                gui_button("btnPResume", 136, "Resume", (0, 76), (340, GUI_TOUCH), icon="play"),
+                gui_button("btnPRestart", 137, "Restart", (0, -44), (340, GUI_TOUCH), color=GUI_BLUE),
+                gui_button("btnPExit", 138, "Garage", (0, -164), (340, GUI_TOUCH), color=GUI_GREY)],
+                      size=(560, 540)),
             gui_panel("panelMissionDone", [
                 gui_text("labelDone", 139, "Delivered!", (0, 215), (600, 70), font=52, color=(1, 0.85, 0.3, 1))]
                 + stars + [
@@ -311,7 +334,8 @@ def level_gui():
                 gui_button("btnMFGarage", 138, "Garage", (-270, -190), color=GUI_GREY),
                 gui_button("btnMFRestart", 143, "Retry", (0, -190), color=GUI_BLUE),
                 gui_button("btnMFAds", 144, "Skip level", (270, -190), color=GUI_GREEN, icon="play")]),
-            panel("panelMap", [button("btnMapX", "X", (-60, -60), (90, 90), anchor=(1, 1))]),
+            # Its close button where the pause button was, clear of the money counter.
+            panel("panelMap", [gui_icon_button("btnMapX", "cross", (GUI_MARGIN, -GUI_MARGIN))]),
         ]}
     store = {"type": "UIStore", "btnCargo": "btnCargo", "btnTime": "btnTime", "btnSpeed": "btnSpeed"}
     for c in canvas["children"]:
@@ -352,6 +376,11 @@ def map_view():
                                           "clearColor": [0.12, 0.16, 0.2, 1]}]}]}
 
 
+MINIMAP_RIGHT = GUI_MARGIN   # from the right edge
+MINIMAP_TOP = 100            # from the top, under the money counter
+MINIMAP_FRAME = (216, 166)
+
+
 def minimap():
     """The minimap in the driving panel (top right, under the money): the minimap camera's
     picture (PlayerMap template) and, at its centre, the edge arrow's holder."""
@@ -359,7 +388,7 @@ def minimap():
              "components": [rect((0, 0), (30, 30)),
                             {"type": "Image", "sprite": "arrow", "color": [1, 0.35, 0.2, 1], "raycastTarget": False}]}
     return {"name": "minimapFrame",
-            "components": [rect((-24, -100), (216, 166), anchor=(1, 1)),
+            "components": [rect((-MINIMAP_RIGHT, -MINIMAP_TOP), MINIMAP_FRAME, anchor=(1, 1)),
                            {"type": "Image", "color": [0.05, 0.07, 0.1, 0.8], "cornerRadius": 14,
                             "raycastTarget": False}],
             "children": [{"name": "minimap",

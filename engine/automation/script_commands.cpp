@@ -14,6 +14,7 @@
 #include "engine/input/device.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/services/app_lifecycle.h"
 #include "engine/services/device_clock.h"
@@ -210,7 +211,45 @@ void frameCommand(ScriptRunner& r, const Line& l) {
 void screenshotCommand(ScriptRunner& r, const Line& l) {
     needWords(l, 1, 1, "screenshot FILE");
     const Json v = script::parseValue(l.words[0].text);
-    render::writeScreenshot(r.world(), v.is_string() ? v.get<std::string>() : l.words[0].text);
+    const std::string file = v.is_string() ? v.get<std::string>() : l.words[0].text;
+    // The picture is of the screen the touches see, which `screen size` sets.
+    if (const EventSystem* e = r.world().system<EventSystem>()) {
+        const Vec2 s = e->screenSize();
+        render::writeScreenshot(r.world(), file, static_cast<int>(s.x), static_cast<int>(s.y));
+    } else {
+        render::writeScreenshot(r.world(), file);
+    }
+}
+
+// The screen a headless run plays on: its size, and the insets of a phone's notch and corners.
+// A window keeps following its own size.
+void screenCommand(ScriptRunner& r, const Line& l) {
+    static const char* kUsage = "screen size WIDTH HEIGHT | screen safearea LEFT TOP RIGHT BOTTOM";
+    if (l.words.empty()) throw ScriptError(std::string("usage: ") + kUsage);
+    EventSystem* e = r.world().system<EventSystem>();
+    if (!e) throw ScriptError("this world has no UI event system");
+    const std::string& what = l.words[0].text;
+    if (what == "size") {
+        needWords(l, 3, 3, kUsage);
+        const int w = static_cast<int>(numberIn(l.words[1].text, "the width", 64, 8192));
+        const int h = static_cast<int>(numberIn(l.words[2].text, "the height", 64, 8192));
+        e->setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+        if (render::Renderer* ren = r.world().system<render::Renderer>()) ren->setFrameSize(w, h);
+    } else if (what == "safearea") {
+        needWords(l, 5, 5, kUsage);
+        SafeArea a;
+        a.left = numberIn(l.words[1].text, "the left inset", 0, 8192);
+        a.top = numberIn(l.words[2].text, "the top inset", 0, 8192);
+        a.right = numberIn(l.words[3].text, "the right inset", 0, 8192);
+        a.bottom = numberIn(l.words[4].text, "the bottom inset", 0, 8192);
+        const Vec2 s = e->screenSize();
+        if (!a.fits(s))
+            throw ScriptError("the safe area insets leave nothing of the " + std::to_string(static_cast<int>(s.x)) +
+                              "x" + std::to_string(static_cast<int>(s.y)) + " screen");
+        e->setSafeArea(a);
+    } else {
+        throw ScriptError(std::string("usage: ") + kUsage);
+    }
 }
 
 void keyCommand(ScriptRunner&, const Line& l) {
@@ -485,6 +524,7 @@ void addStandardCommands(ScriptRunner& r) {
     r.addCommand("frame", frameCommand);
     r.addCommand("key", keyCommand);
     r.addCommand("screenshot", screenshotCommand);
+    r.addCommand("screen", screenCommand);
     r.addCommand("click", clickCommand);
     r.addCommand("press", pressCommand);
     r.addCommand("release", releaseCommand);

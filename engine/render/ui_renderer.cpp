@@ -21,6 +21,7 @@
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_shapes.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
@@ -123,6 +124,8 @@ void UiRenderer::reportOnce(const std::string& key, const std::string& line) {
 void UiRenderer::prepare(World& world, int width, int height, const std::string& overlay, uint64_t frame) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
+    const EventSystem* events = world.system<EventSystem>();
+    safeArea_ = events ? events->safeArea() : SafeArea{};
     frame_ = frame;
     drawStep_ = world.time().physicsSteps;
     drawFraction_ = world.time().stepFraction;
@@ -160,7 +163,8 @@ void UiRenderer::collect(GameObject& o, const WidgetFrame* parent, int list, siz
         frame = UiLayout::childFrame(*parent, o);
         mine = &frame;
     } else if (const Canvas* c = o.getComponent<Canvas>()) {
-        frame = UiLayout::rootFrame(o, *c, Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+        const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+        frame = UiLayout::rootFrame(o, *c, screen, safeArea_.within(screen));
         mine = &frame;
         list = kScreenList;
         if (c->renderMode == RenderMode::WorldSpace && frame.canvasEnabled) {

@@ -21,6 +21,7 @@
 #include "engine/core/math.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/texture.h"
+#include "engine/ui/safe_area.h"
 
 namespace eng {
 class Camera;
@@ -103,6 +104,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<List> lists_;  // 0 the screen, 1 the overlay, then one per world-space canvas
     int width_ = 0, height_ = 0;
+    SafeArea safeArea_;  // the event system's, so the picture and the touches agree
     uint64_t frame_ = 0;
     // Where the frame is between physics steps (world canvases on bodies move as drawn).
     uint64_t drawStep_ = 0;

@@ -82,6 +82,59 @@ std::map<std::string, Parts> build() {
         bar(check, {-0.39f, -0.7f}, {0.88f, 0.75f}, 0.3f);
         m["check"] = check;
     }
+    // Driving controls. Left and right: a stem and a head pointing along x.
+    m["arrowLeft"] = {box({0.3f, 0}, {0.55f, 0.26f}), tri({0.05f, -0.85f}, {0.05f, 0.85f}, {-1, 0})};
+    m["arrowRight"] = {box({-0.3f, 0}, {0.55f, 0.26f}), tri({-0.05f, -0.85f}, {-0.05f, 0.85f}, {1, 0})};
+    {
+        // The gas pedal: a tall pad of ribs on its hinge; the brake pedal: a wide, low pad of
+        // ribs on its arm. Gaps between the ribs read as the pad's grooves.
+        Parts gas = {box({0, -0.9f}, {0.34f, 0.1f}, 0.05f)};
+        for (int i = 0; i < 6; ++i) gas.push_back(box({0, 0.82f - 0.28f * static_cast<float>(i)}, {0.42f, 0.1f}, 0.08f));
+        m["pedalGas"] = gas;
+        Parts brake = {box({0, 0.72f}, {0.12f, 0.26f}, 0.05f)};
+        for (int i = 0; i < 4; ++i) brake.push_back(box({0, 0.3f - 0.28f * static_cast<float>(i)}, {0.88f, 0.1f}, 0.08f));
+        m["pedalBrake"] = brake;
+    }
+    {
+        // The handbrake: a lever raised at an angle from its floor mount, with its grip and button.
+        Parts lever = {box({0, -0.82f}, {0.82f, 0.14f}, 0.06f), circle({-0.5f, -0.55f}, 0.2f)};
+        bar(lever, {-0.5f, -0.55f}, {0.55f, 0.55f}, 0.2f);
+        bar(lever, {0.32f, 0.31f}, {0.8f, 0.82f}, 0.36f);
+        lever.push_back(circle({0.86f, 0.88f}, 0.12f));
+        m["handbrake"] = lever;
+    }
+    {
+        // A wrench: the handle and an open jaw at the top.
+        Parts wrench;
+        bar(wrench, {-0.72f, -0.72f}, {0.32f, 0.32f}, 0.3f);
+        wrench.push_back(circle({-0.72f, -0.72f}, 0.15f));
+        wrench.push_back(circle({0.46f, 0.46f}, 0.46f, 0.2f));
+        bar(wrench, {0.46f, 0.46f}, {0.8f, 0.8f}, 0.3f);
+        m["wrench"] = wrench;
+    }
+    {
+        // A clock: its rim, four hour marks, two hands and the hub.
+        Parts clock = {circle({0, 0}, 0.95f, 0.16f), circle({0, 0}, 0.1f)};
+        bar(clock, {0, 0}, {0, 0.62f}, 0.14f);
+        bar(clock, {0, 0}, {0.42f, -0.2f}, 0.14f);
+        for (int i = 0; i < 4; ++i) {
+            const float a = static_cast<float>(i) * 1.5707963f;
+            clock.push_back(circle(Vec2(std::cos(a), std::sin(a)) * 0.66f, 0.07f));
+        }
+        m["clock"] = clock;
+    }
+    {
+        // A gauge: an arc of ticks over a flat base, the needle swung towards the high end.
+        Parts gauge = {box({0, -0.62f}, {0.86f, 0.1f}, 0.05f), circle({0, -0.3f}, 0.14f)};
+        const float kPi = 3.14159265f;
+        for (int i = 0; i <= 6; ++i) {
+            const float a = kPi * static_cast<float>(i) / 6.0f;
+            const Vec2 d(std::cos(a), std::sin(a));
+            bar(gauge, Vec2(0, -0.3f) + d * 0.68f, Vec2(0, -0.3f) + d * 0.95f, 0.13f);
+        }
+        bar(gauge, {0, -0.3f}, {0.48f, 0.28f}, 0.12f);
+        m["gauge"] = gauge;
+    }
     return m;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The icons an Image draws in code when its sprite names one: "circle", "ring", "triangle",
 // "arrow" (points up), "star", "pause", "play", "pin" (map pin), "camera", "bulb" (light),
-// "cargo" (a crate), "fuel" (a can), "cross", "check". Each is a few parts in a box from
+// "cargo" (a crate), "fuel" (a can), "cross", "check", "horn"; the driving controls'
+// "arrowLeft", "arrowRight", "pedalGas", "pedalBrake", "handbrake" (a lever); the boosters'
+// "wrench", "clock", "gauge". Each is a few parts in a box from
 // (-1, -1) to (1, 1), y up, drawn in one colour and fitted into the widget keeping its shape.
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/inspector/type_builder.h"
@@ -11,11 +12,19 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("sortOrder", &Canvas::sortOrder);
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("scaleMode", &Canvas::scaleMode);
+    t.field("safeArea", &Canvas::safeArea);
 }
 
 float Canvas::scaleFactor(Vec2 screenSize) const {
     if (renderMode == RenderMode::WorldSpace) return 1;
+    if (scaleMode == ScaleMode::Expand) return expandFactor(referenceResolution, screenSize);
     return scaleFactor(referenceResolution, screenSize, matchWidthOrHeight);
+}
+
+float Canvas::expandFactor(Vec2 reference, Vec2 screen) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
 float Canvas::scaleFactor(Vec2 reference, Vec2 screen, float match) {
@@ -37,6 +46,20 @@ void FieldCodec<RenderMode>::set(RenderMode& v, const Json& j, const RefContext&
         v = RenderMode::WorldSpace;
     } else {
         throw FieldError("expected \"ScreenSpace\" or \"WorldSpace\", got " + j.dump());
+    }
+}
+
+Json FieldCodec<ScaleMode>::get(const ScaleMode& v, const RefContext&) {
+    return v == ScaleMode::Expand ? "Expand" : "MatchWidthOrHeight";
+}
+
+void FieldCodec<ScaleMode>::set(ScaleMode& v, const Json& j, const RefContext&) {
+    if (j == "MatchWidthOrHeight" || (j.is_number_integer() && j.get<int64_t>() == 0)) {
+        v = ScaleMode::MatchWidthOrHeight;
+    } else if (j == "Expand" || (j.is_number_integer() && j.get<int64_t>() == 1)) {
+        v = ScaleMode::Expand;
+    } else {
+        throw FieldError("expected \"MatchWidthOrHeight\" or \"Expand\", got " + j.dump());
     }
 }
 

@@ -68,6 +68,15 @@ void EventSystem::setScreenSize(Vec2 pixels) {
     screen_ = pixels;
 }
 
+void EventSystem::setSafeArea(const SafeArea& insets) {
+    if (!insets.fits(screen_)) {
+        log::error("safe area insets ", insets.left, " ", insets.top, " ", insets.right, " ", insets.bottom,
+                   " leave nothing of a ", screen_.x, "x", screen_.y, " screen; refused");
+        return;
+    }
+    safeArea_ = insets;
+}
+
 // ---------------------------------------------------------------- hit-testing
 
 void EventSystem::collect(GameObject& o, const WidgetFrame* parent, Vec2 position, std::vector<Hit>& out,
@@ -79,7 +88,7 @@ void EventSystem::collect(GameObject& o, const WidgetFrame* parent, Vec2 positio
         frame = UiLayout::childFrame(*parent, o);
         mine = &frame;
     } else if (const Canvas* c = o.getComponent<Canvas>()) {
-        frame = UiLayout::rootFrame(o, *c, screen_);
+        frame = UiLayout::rootFrame(o, *c, screen_, safeRect());
         mine = &frame;
     }
     if (mine) {
@@ -116,7 +125,9 @@ std::vector<GameObject*> EventSystem::hitTestAll(Vec2 position) const {
     return out;
 }
 
-WidgetFrame EventSystem::frameOf(const GameObject& object) const { return UiLayout::frameOf(object, screen_); }
+WidgetFrame EventSystem::frameOf(const GameObject& object) const {
+    return UiLayout::frameOf(object, screen_, safeRect());
+}
 
 Rect EventSystem::screenRect(const GameObject& object) const { return frameOf(object).screenRect; }
 

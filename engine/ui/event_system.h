@@ -19,6 +19,7 @@
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/widget_frame.h"
 
 namespace eng {
@@ -38,6 +39,12 @@ public:
     Vec2 screenSize() const { return screen_; }
     // Pixels; a size that is not positive is refused with a log line.
     void setScreenSize(Vec2 pixels);
+    // Insets of the screen's notches and corners (screen pixels); insets that leave no screen
+    // are refused with a log line.
+    const SafeArea& safeArea() const { return safeArea_; }
+    void setSafeArea(const SafeArea& insets);
+    // The safe part of the screen, in screen pixels.
+    Rect safeRect() const { return safeArea_.within(screen_); }
     // How far (screen pixels) a pointer moves from its press before a drag begins.
     float dragThreshold = 10;
 
@@ -94,6 +101,7 @@ private:
 
     World* world_;
     Vec2 screen_{1280, 720};
+    SafeArea safeArea_;
     std::map<int, Pointer> pointers_;
     uint64_t presses_ = 0;
 };

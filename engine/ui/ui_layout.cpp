@@ -39,7 +39,8 @@ Rect UiLayout::place(const RectTransform& rt, const Rect& parent) {
     return {min, min + size};
 }
 
-WidgetFrame UiLayout::rootFrame(const GameObject& canvasObject, const Canvas& canvas, Vec2 screenSize) {
+WidgetFrame UiLayout::rootFrame(const GameObject& canvasObject, const Canvas& canvas, Vec2 screenSize,
+                                const Rect& safe) {
     WidgetFrame f;
     f.onCanvas = true;
     f.rootCanvas = &canvas;
@@ -53,9 +54,14 @@ WidgetFrame UiLayout::rootFrame(const GameObject& canvasObject, const Canvas& ca
         const Vec2 pivot = rt ? rt->pivot : Vec2(0.5f, 0.5f);
         f.rect = {-size * pivot, size * (Vec2(1, 1) - pivot)};
     } else {
-        f.canvasScale = canvas.scaleFactor(screenSize);
-        f.rect = {{0, 0}, screenSize / f.canvasScale};
+        // The canvas is scaled to the area it lays out in, so a notch shrinks the layout rather
+        // than cutting into it.
+        const bool keepSafe = canvas.safeArea && safe.width() > 0 && safe.height() > 0;
+        const Rect area = keepSafe ? safe : Rect{{0, 0}, screenSize};
+        f.canvasScale = canvas.scaleFactor(area.size());
+        f.rect = {{0, 0}, area.size() / f.canvasScale};
         f.toScreenScale = {f.canvasScale, f.canvasScale};
+        f.toScreenOffset = area.min;
     }
     applyGroups(f, canvasObject);
     finishScreenRect(f);
@@ -81,7 +87,7 @@ WidgetFrame UiLayout::childFrame(const WidgetFrame& parent, const GameObject& ch
     return f;
 }
 
-WidgetFrame UiLayout::frameOf(const GameObject& object, Vec2 screenSize) {
+WidgetFrame UiLayout::frameOf(const GameObject& object, Vec2 screenSize, const Rect& safe) {
     std::vector<const GameObject*> chain;
     for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
     std::reverse(chain.begin(), chain.end());
@@ -90,7 +96,7 @@ WidgetFrame UiLayout::frameOf(const GameObject& object, Vec2 screenSize) {
         if (f.onCanvas) {
             f = childFrame(f, *o);
         } else if (const Canvas* c = o->getComponent<Canvas>()) {
-            f = rootFrame(*o, *c, screenSize);
+            f = rootFrame(*o, *c, screenSize, safe);
         }
     }
     return f;

@@ -77,14 +77,14 @@ TEST_F(LevelScreens, PanelsStandWhereTheLayoutPutsThem) {
                         {"the money coin", 1016, 56, gold}});
     check("map.png", {{"the map's ground", 400, 600, grass},
                       {"the map's ground", 900, 150, grass},
-                      {"the close button", 1150, 125, orange}});
+                      {"the close button, clear of the money", 80, 80, dark}});
     check("mission_done.png", {{"the first star", 470, 300, gold},
                                {"the second star", 640, 280, gold},
                                {"the third star", 810, 300, gold},
                                {"the next level button", 960, 575, orange},
                                {"the result card", 250, 450, darkCard}});
     check("main_menu.png", {{"the play button", 560, 180, orange}, {"the sky behind the menu", 1100, 40, sky}});
-    check("settings.png", {{"the settings card", 250, 640, darkCard}, {"the back button", 700, 570, orange}});
+    check("settings.png", {{"the settings card", 250, 640, darkCard}, {"the back button", 700, 640, orange}});
 }
 
 // The main menu drawn at a graphics level: its own run of the game, one frame's picture.

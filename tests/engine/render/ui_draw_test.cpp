@@ -215,6 +215,19 @@ TEST_F(UiDrawTest, RoundedPanelsIconsFillAndUnknownSprites) {
     EXPECT_NE(lines[0].find("no_such_sprite"), std::string::npos) << lines[0];
 }
 
+TEST_F(UiDrawTest, CanvasesDrawInsideTheSafeAreaWhereTouchesFindThem) {
+    auto& events = world().addSystem<eng::EventSystem>(world());
+    events.setScreenSize({320, 180});
+    events.setSafeArea({40, 0, 0, 20});  // a notch on the left, a home bar below
+    GameObject* c = canvas("Canvas");
+    GameObject* corner = box(c, {0, 0}, {200, 200}, kRed);
+    const eng::RgbaImage img = draw();
+    EXPECT_TRUE(near(px(img, 42, 22), kRed)) << "the corner widget starts at the safe corner " << str(px(img, 42, 22));
+    EXPECT_TRUE(near(px(img, 36, 22), kBack)) << "nothing under the notch " << str(px(img, 36, 22));
+    EXPECT_TRUE(near(px(img, 42, 17), kBack)) << "nothing over the home bar " << str(px(img, 42, 17));
+    EXPECT_EQ(events.hitTest({42, 22}), corner) << "a touch finds it where it is drawn";
+}
+
 TEST_F(UiDrawTest, EveryBuiltInIconDrawsInsideItsBox) {
     GameObject* c = canvas("Canvas");
     GameObject* icon = box(c, {440, 160}, {400, 400}, kWhite);

@@ -133,6 +133,64 @@ TEST_F(LayoutTest, ObjectsOffAnyCanvasAndWorldSpaceCanvases) {
     expectRect(f.screenRect, {{1, 0.5f}, {2, 1}}, "world-space readout");
 }
 
+TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceOnEveryScreenShape) {
+    struct Case {
+        Vec2 screen;
+        float want;  // screen pixels per reference pixel: the smaller ratio
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1.0f}, {{2400, 1080}, 1.5f}, {{1024, 768}, 0.8f}, {{1280, 400}, 400.0f / 720},
+        {{500, 700}, 500.0f / 1280}, {{960, 540}, 0.75f},
+    };
+    GameObject* root = canvas("Canvas");
+    root->getComponent<Canvas>()->scaleMode = ScaleMode::Expand;
+    GameObject* topRight = box("topRight", root, {1, 1}, {-10, -10}, {200, 100});
+    GameObject* bottomLeft = box("bottomLeft", root, {0, 0}, {10, 10}, {200, 100});
+    for (const Case& k : cases) {
+        const std::string at = std::to_string(int(k.screen.x)) + "x" + std::to_string(int(k.screen.y));
+        events.setScreenSize(k.screen);
+        EXPECT_NEAR(events.frameOf(*root).canvasScale, k.want, 1e-5f) << at;
+        const Rect r = events.frameOf(*root).rect;
+        EXPECT_GE(r.width(), 1280 - 1e-2f) << at;
+        EXPECT_GE(r.height(), 720 - 1e-2f) << at;
+        // Corner widgets of a 1280x720 layout never meet, whatever the shape.
+        const Rect a = events.screenRect(*topRight), b = events.screenRect(*bottomLeft);
+        EXPECT_TRUE(a.min.x >= b.max.x || a.min.y >= b.max.y) << at;
+    }
+}
+
+TEST_F(LayoutTest, CanvasesLayOutInsideTheSafeAreaUnlessTheyReachTheEdges) {
+    events.setScreenSize({2400, 1080});
+    events.setSafeArea({120, 0, 60, 40});  // a notch on the left, a rounded corner on the right
+    GameObject* root = canvas("Canvas");
+    root->getComponent<Canvas>()->scaleMode = ScaleMode::Expand;
+    GameObject* full = panel("full", root);
+    GameObject* corner = box("corner", root, {0, 0}, {0, 0}, {100, 100});
+    GameObject* backdrop = canvas("Backdrop", -1);
+    backdrop->getComponent<Canvas>()->safeArea = false;
+    GameObject* shade = panel("shade", backdrop);
+
+    // The safe part is 2220 x 1040; the canvas scales to it.
+    const float s = 1040.0f / 720;
+    EXPECT_NEAR(events.frameOf(*root).canvasScale, s, 1e-5f);
+    expectRect(events.screenRect(*full), {{120, 40}, {2340, 1080}}, "a stretched panel fills the safe area");
+    expectRect(events.screenRect(*corner), {{120, 40}, {120 + 100 * s, 40 + 100 * s}}, "a corner widget");
+    expectRect(events.screenRect(*shade), {{0, 0}, {2400, 1080}}, "a backdrop reaches the edges");
+    // A touch lands where the widget is drawn.
+    EXPECT_EQ(events.hitTest({125, 45}), corner);
+    EXPECT_NE(events.hitTest({60, 20}), corner);
+
+    // Insets that leave no screen are refused and the last good ones stay.
+    logLines.clear();
+    events.setSafeArea({1200, 0, 1200, 0});
+    events.setSafeArea({-5, 0, 0, 0});
+    EXPECT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(events.safeArea(), (SafeArea{120, 0, 60, 40}));
+    // No insets: the whole screen again.
+    events.setSafeArea({});
+    expectRect(events.screenRect(*full), {{0, 0}, {2400, 1080}}, "no insets");
+}
+
 TEST_F(LayoutTest, RefusesAScreenSizeThatIsNotPositive) {
     events.setScreenSize({0, 720});
     events.setScreenSize({1920, -1});
