@@ -40,9 +40,8 @@ COLORS = [
     [125, 82, 48, 255],    # brown
     [172, 176, 182, 255],  # silver
 ]
-# Parts of a truck template that the display truck shows, and the painted ones among them.
+# Parts of a truck template that the display truck shows.
 SHOWN = ("Model", "manModel", "bagageModel")
-PAINTED = ["Model/Cab", "Model/BoardL", "Model/BoardR", "Model/BoardFront", "Model/Tailgate"]
 
 
 def truck_template(i):
@@ -55,10 +54,15 @@ def controller(template):
     return next(c for c in template["components"] if c["type"] == "TruckController")
 
 
-def paint_components(cabins_prefix, car):
-    """CarCabins and CarPaint for truck `car`, its painted parts under `cabins_prefix`."""
-    return [{"type": "CarCabins", "cCar": car, "cabinList": [cabins_prefix + p for p in PAINTED]},
-            {"type": "CarPaint", "cCar": car, "cMatList": [0] * len(PAINTED)}]
+def painted(template):
+    """The parts the template's paint colours (its CarCabins list)."""
+    return next(c for c in template["components"] if c["type"] == "CarCabins")["cabinList"]
+
+
+def paint_components(cabins_prefix, car, parts):
+    """CarCabins and CarPaint for truck `car`, its painted `parts` under `cabins_prefix`."""
+    return [{"type": "CarCabins", "cCar": car, "cabinList": [cabins_prefix + p for p in parts]},
+            {"type": "CarPaint", "cCar": car, "cMatList": [0] * len(parts)}]
 
 
 def meshes_only(o):
@@ -82,7 +86,7 @@ def display_truck(template, i):
     lift = controller(template)["wheelRadius"]  # the wheels' centres sit at the template's origin
     shown = [meshes_only(c) for c in template["children"] if c["name"] in SHOWN or c["name"].startswith("Wheel")]
     return {"name": "Car%d" % (i + 1), "position": [x, lift, 0], "rotation": [0, TRUCK_HEADING, 0],
-            "components": paint_components("Car%d/" % (i + 1), i), "children": shown}
+            "components": paint_components("Car%d/" % (i + 1), i, painted(template)), "children": shown}
 
 
 def camera_point(i):

@@ -211,7 +211,7 @@ void PlayerCar::ShowLights() {
 void PlayerCar::SetSpeed() {
     eng::TruckController* vc = vehicleController();
     if (!vc) return;  // nothing to report
-    SceneContext::current().truckSignals.speedChanged.emit(truncToInt(vc->speed() * 1.5f));
+    SceneContext::current().truckSignals.speedChanged.emit(truncToInt(vc->speed() * kShownSpeedFactor));
 }
 
 void PlayerCar::Lights() {

@@ -27,6 +27,8 @@ public:
     static eng::GameObject* playerCarGo();
     // The vehicle controller of the truck last created.
     static eng::TruckController* vehicleController();
+    // The HUD shows the controller's speed (km/h) times this.
+    static constexpr float kShownSpeedFactor = 1.5f;
 
     std::vector<eng::Ref<eng::GameObject>> cargoList;  // items of the current load
     eng::Ref<eng::Transform> cargoSpawnPoint;          // where the load is placed on the bed

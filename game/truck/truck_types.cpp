@@ -11,6 +11,7 @@
 #include "game/truck/hold_button.h"
 #include "game/truck/mobile_buttons.h"
 #include "game/truck/player_car.h"
+#include "game/truck/speedometer_needle.h"
 #include "game/truck/truck_sounds.h"
 #include "game/truck/wheel_mirror.h"
 
@@ -27,6 +28,7 @@ void registerTruckTypes() {
     eng::registerType<GarageSceneSettings>("GarageSceneSettings");
     eng::registerType<CarCabins>("CarCabins");
     eng::registerType<CarPaint>("CarPaint");
+    eng::registerType<SpeedometerNeedle>("SpeedometerNeedle");
     eng::registerStaticClass<ControlSettings>("ControlSettings");
     // Every truck drives on the on-screen controls' values.
     eng::TruckController::setInputSource([] { return eng::DriverInput{CarInput::x(), CarInput::y(), CarInput::h()}; });

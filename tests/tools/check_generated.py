@@ -13,6 +13,8 @@ GENERATORS = {
     "tools/gen_world.py": ["templates/World.json", "data/world_layout.json"],
     "tools/gen_scene_f.py": ["scenes/F.json"],
     "tools/gen_scene_c.py": ["scenes/C.json", "scenes/boot.json"],
+    "tools/gen_trucks.py": ["templates/Truck%d.json" % i for i in range(5)],
+    # The garage copies the trucks' looks from the checked-in truck templates.
     "tools/gen_scene_d.py": ["scenes/D.json", "templates/GarageSettings.json"],
     "tools/gen_traffic_templates.py": ["templates/CarSedan.json", "templates/CarHatchback.json",
                                        "templates/CarVan.json", "templates/CarBus.json"],

@@ -1,5 +1,7 @@
 // Truck paint: which material slots of which parts take the colour, the shipped trucks in their
 // saved colours, and colours or lists the table and the parts do not hold.
+#include <set>
+
 #include "engine/render/mesh_renderer.h"
 #include "game/shell/save_data.h"
 #include "game/truck/car_cabins.h"
@@ -92,15 +94,31 @@ TEST_F(CarPaintTest, TheShippedTrucksStartInTheirSavedColour) {
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         eng::GameObject* t = truck(i, {12.0f * static_cast<float>(i), 1, 0});
-        const eng::Color chassis = world.find(t->name() + "/Model/Chassis")->getComponent<eng::MeshRenderer>()->material(0).color;
+        auto colorOf = [&](const std::string& part) {
+            eng::GameObject* o = world.find(t->name() + "/" + part);
+            EXPECT_NE(o, nullptr) << part;
+            return o ? o->getComponent<eng::MeshRenderer>()->material(0).color : eng::Color{};
+        };
+        // Parts that never take the paint: the frame, the glass, the dashboard.
+        const std::vector<std::string> unpainted = {"Model/Chassis", "Model/Windscreen", "Model/Dashboard"};
+        std::vector<eng::Color> before;
+        for (const auto& part : unpainted) before.push_back(colorOf(part));
+        const auto* cabins = t->getComponent<CarCabins>();
+        ASSERT_NE(cabins, nullptr);
+        std::set<std::string> listed;
+        for (const auto& part : cabins->cabinList) listed.insert(part->name());
+        for (const char* part : {"Cab", "CabRoof", "Tailgate"}) EXPECT_TRUE(listed.count(part)) << part << " is painted";
         run(0.02f);
         // A fresh install paints truck k with colour k; truck 1 wears what was saved.
         const eng::Color want = s->upgrColorList[i == 1 ? 9u : static_cast<size_t>(i)].toColor();
-        for (const char* part : {"Cab", "BoardL", "BoardR", "BoardFront", "Tailgate"})
-            expectColor(world.find(t->name() + "/Model/" + part)->getComponent<eng::MeshRenderer>()->material(0).color,
-                        want);
-        expectColor(world.find(t->name() + "/Model/Chassis")->getComponent<eng::MeshRenderer>()->material(0).color,
-                    chassis);
+        for (const auto& part : cabins->cabinList) {
+            SCOPED_TRACE(part->name());
+            expectColor(part->getComponent<eng::MeshRenderer>()->material(0).color, want);
+        }
+        for (size_t k = 0; k < unpainted.size(); ++k) {
+            SCOPED_TRACE(unpainted[k]);
+            expectColor(colorOf(unpainted[k]), before[k]);
+        }
     }
     EXPECT_TRUE(errors.empty());
 }
