@@ -13,10 +13,12 @@ import content_json
 GAP = 0.04      # m between neighbouring items, so none starts inside another
 LIFT = 0.01     # m above what an item stands on
 
-CARDBOARD = [0.72, 0.55, 0.33, 1]
-CARDBOARD_DARK = [0.6, 0.45, 0.27, 1]
-WOOD = [0.55, 0.4, 0.24, 1]
-WOOD_DARK = [0.4, 0.28, 0.16, 1]
+CARDBOARD = [0.78, 0.6, 0.38, 1]
+TAPE = [0.62, 0.44, 0.24, 1]
+LABEL = [0.92, 0.92, 0.88, 1]
+WOOD = [0.52, 0.45, 0.33, 1]       # weathered timber: greyer than the cardboard
+WOOD_DARK = [0.3, 0.22, 0.14, 1]
+STEEL_DARK = [0.12, 0.13, 0.15, 1]
 STEEL_BLUE = [0.2, 0.35, 0.6, 1]
 STEEL_GREEN = [0.25, 0.5, 0.3, 1]
 RED = [0.75, 0.1, 0.08, 1]
@@ -48,30 +50,38 @@ def part(name, mesh, pos, scale, color, rot=None):
 
 
 def model(kind, size, colour):
-    """The visible parts of an item of `kind`, centred on the item."""
+    """The visible parts of an item of `kind`, centred on the item. Few parts per item: a load of
+    nine items is drawn on every frame of the drive."""
     x, y, z = size
     if kind in ("box", "small box", "long box"):
+        # Cardboard with a band of packing tape over the top, down the front and the back, and
+        # a shipping label on one side.
         return [part("Model", "bevelled_box", (0, 0, 0), size, colour),
-                part("Tape", "box", (0, y / 2 + 0.002, 0), (x * 0.18, 0.01, z * 1.002), CARDBOARD_DARK)]
+                part("Tape", "box", (0, 0, 0), (x * 0.2, y * 1.006, z * 1.006), TAPE),
+                part("Label", "box", (x / 2 + 0.003, y * 0.08, z * 0.18), (0.006, y * 0.28, z * 0.3), LABEL)]
     if kind in ("barrel", "explosive drum"):
+        # A drum: rolled hoops near both ends and a darker lid ring on top.
+        band = YELLOW if kind == "explosive drum" else STEEL_DARK
         parts = [part("Model", "cylinder", (0, 0, 0), (x, y, z), colour)]
-        band = YELLOW if kind == "explosive drum" else BLACK
-        for k, h in enumerate((-0.3, 0.3)):
-            parts.append(part("Hoop %d" % (k + 1), "cylinder", (0, y * h, 0), (x * 1.03, 0.05, z * 1.03), band))
+        for k, h in enumerate((-0.28, 0.28)):
+            parts.append(part("Hoop %d" % (k + 1), "cylinder", (0, y * h, 0), (x * 1.04, 0.06, z * 1.04), band))
         if kind == "explosive drum":
-            parts.append(part("Mark", "box", (0, 0, z / 2 + 0.01), (x * 0.45, x * 0.45, 0.01), BLACK, [0, 0, 45]))
+            parts.append(part("Mark", "box", (0, 0, z / 2 + 0.01), (x * 0.42, x * 0.42, 0.01), BLACK, [0, 0, 45]))
+        else:
+            parts.append(part("Lid", "cylinder", (0, y / 2 + 0.005, 0), (x * 0.8, 0.012, z * 0.8), STEEL_DARK))
         return parts
     if kind in ("crate", "tall crate"):
-        parts = [part("Model", "box", (0, 0, 0), (x * 0.96, y * 0.96, z * 0.96), colour)]
-        for k, sx in enumerate((-1, 1)):
-            parts.append(part("Slat %d" % (k + 1), "box", (sx * x * 0.46, 0, 0), (x * 0.1, y, z), WOOD_DARK))
-        parts.append(part("Slat 3", "box", (0, 0, 0), (x, y * 0.12, z * 1.01), WOOD_DARK))
-        return parts
+        # Timber planks held by dark battens: one round the middle, one over the top and down
+        # the sides.
+        return [part("Model", "box", (0, 0, 0), (x * 0.97, y * 0.97, z * 0.97), colour),
+                part("Batten 1", "box", (0, 0, 0), (x * 1.005, y * 0.16, z * 1.005), WOOD_DARK),
+                part("Batten 2", "box", (0, 0, 0), (x * 1.005, y * 1.005, z * 0.16), WOOD_DARK)]
     if kind == "explosive crate":
+        # Red, with a yellow-and-black warning band round it and a black diamond on two faces.
         return [part("Model", "bevelled_box", (0, 0, 0), size, RED),
-                part("Band", "box", (0, 0, 0), (x * 1.01, y * 0.22, z * 1.01), YELLOW),
-                part("Mark front", "box", (0, 0, z / 2 + 0.012), (y * 0.35, y * 0.35, 0.01), BLACK, [0, 0, 45]),
-                part("Mark side", "box", (x / 2 + 0.012, 0, 0), (0.01, y * 0.35, y * 0.35), BLACK, [45, 0, 0])]
+                part("Band", "box", (0, 0, 0), (x * 1.01, y * 0.26, z * 1.01), YELLOW),
+                part("Mark front", "box", (0, 0, z / 2 + 0.012), (y * 0.3, y * 0.3, 0.01), BLACK, [0, 0, 45]),
+                part("Mark side", "box", (x / 2 + 0.012, 0, 0), (0.01, y * 0.3, y * 0.3), BLACK, [45, 0, 0])]
     raise ValueError(kind)
 
 
