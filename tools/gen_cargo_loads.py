@@ -6,24 +6,19 @@ the bed floor, at the middle of the bed. Every load fits the smallest bed (2.2 m
 boards, 4.4 m between headboard and tailgate) and stands higher than the tallest side boards,
 so careful driving keeps it on and rough driving throws the top of it off. Items are boxes,
 barrels and crates of several sizes and masses; the explosive loads are red crates and drums
-with warning bands. Run from the repository root.
+with warning stripes. The items' surfaces are the content textures (cardboard, crate_wood, barrel,
+hazard_stripes). Run from the repository root.
 """
 import content_json
 
 GAP = 0.04      # m between neighbouring items, so none starts inside another
 LIFT = 0.01     # m above what an item stands on
 
-CARDBOARD = [0.78, 0.6, 0.38, 1]
-TAPE = [0.62, 0.44, 0.24, 1]
-LABEL = [0.92, 0.92, 0.88, 1]
-WOOD = [0.52, 0.45, 0.33, 1]       # weathered timber: greyer than the cardboard
-WOOD_DARK = [0.3, 0.22, 0.14, 1]
-STEEL_DARK = [0.12, 0.13, 0.15, 1]
-STEEL_BLUE = [0.2, 0.35, 0.6, 1]
-STEEL_GREEN = [0.25, 0.5, 0.3, 1]
-RED = [0.75, 0.1, 0.08, 1]
-YELLOW = [0.95, 0.8, 0.1, 1]
-BLACK = [0.08, 0.08, 0.08, 1]
+# Tints of the content textures (white keeps a texture's own colours).
+CARDBOARD = [1, 1, 1, 1]
+WOOD = [0.82, 0.78, 0.7, 1]         # weathered timber: greyer than the cardboard
+STEEL_BLUE = [0.3, 0.5, 0.85, 1]
+RED = [1, 0.3, 0.25, 1]
 
 # Item kinds: collider size (x, y, z) in m, mass in kg, friction, bounciness, model parts.
 # Loads reach above the side boards everywhere and above the cab roof (1.55 m over the bed) in
@@ -41,47 +36,44 @@ KINDS = {
 }
 
 
-def part(name, mesh, pos, scale, color, rot=None):
+def part(name, mesh, pos, scale, material, rot=None):
     o = {"name": name, "position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in scale],
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [color]}]}
+         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [material]}]}
     if rot:
         o["rotation"] = rot
     return o
 
 
+def textured(texture, colour=(1, 1, 1, 1), repeat=None):
+    """A material of a content texture (content/textures/NAME.png) tinted by `colour`."""
+    m = {"color": list(colour), "texture": texture}
+    if repeat:
+        m["textureScale"] = list(repeat)
+    return m
+
+
 def model(kind, size, colour):
-    """The visible parts of an item of `kind`, centred on the item. Few parts per item: a load of
-    nine items is drawn on every frame of the drive."""
+    """The visible parts of an item of `kind`, centred on the item: one or two parts, the
+    surface's detail in its texture (a load of nine items is drawn in every frame of the drive)."""
     x, y, z = size
     if kind in ("box", "small box", "long box"):
-        # Cardboard with a band of packing tape over the top, down the front and the back, and
-        # a shipping label on one side.
-        return [part("Model", "bevelled_box", (0, 0, 0), size, colour),
-                part("Tape", "box", (0, 0, 0), (x * 0.2, y * 1.006, z * 1.006), TAPE),
-                part("Label", "box", (x / 2 + 0.003, y * 0.08, z * 0.18), (0.006, y * 0.28, z * 0.3), LABEL)]
-    if kind in ("barrel", "explosive drum"):
-        # A drum: rolled hoops near both ends and a darker lid ring on top.
-        band = YELLOW if kind == "explosive drum" else STEEL_DARK
-        parts = [part("Model", "cylinder", (0, 0, 0), (x, y, z), colour)]
-        for k, h in enumerate((-0.28, 0.28)):
-            parts.append(part("Hoop %d" % (k + 1), "cylinder", (0, y * h, 0), (x * 1.04, 0.06, z * 1.04), band))
-        if kind == "explosive drum":
-            parts.append(part("Mark", "box", (0, 0, z / 2 + 0.01), (x * 0.42, x * 0.42, 0.01), BLACK, [0, 0, 45]))
-        else:
-            parts.append(part("Lid", "cylinder", (0, y / 2 + 0.005, 0), (x * 0.8, 0.012, z * 0.8), STEEL_DARK))
-        return parts
+        # Cardboard: packing tape over the lid and "this way up" arrows.
+        return [part("Model", "bevelled_box", (0, 0, 0), size, textured("cardboard", colour))]
     if kind in ("crate", "tall crate"):
-        # Timber planks held by dark battens: one round the middle, one over the top and down
-        # the sides.
-        return [part("Model", "box", (0, 0, 0), (x * 0.97, y * 0.97, z * 0.97), colour),
-                part("Batten 1", "box", (0, 0, 0), (x * 1.005, y * 0.16, z * 1.005), WOOD_DARK),
-                part("Batten 2", "box", (0, 0, 0), (x * 1.005, y * 1.005, z * 0.16), WOOD_DARK)]
+        # Planks in a frame with a diagonal brace.
+        return [part("Model", "box", (0, 0, 0), size, textured("crate_wood", colour))]
+    if kind == "barrel":
+        return [part("Model", "cylinder", (0, 0, 0), size, textured("barrel", colour))]
+    if kind == "explosive drum":
+        # A red drum with a band of warning stripes round its middle.
+        return [part("Model", "cylinder", (0, 0, 0), size, textured("barrel", colour)),
+                part("Band", "cylinder", (0, 0, 0), (x * 1.03, y * 0.3, z * 1.03),
+                     textured("hazard_stripes", repeat=(6, 1)))]
     if kind == "explosive crate":
-        # Red, with a yellow-and-black warning band round it and a black diamond on two faces.
-        return [part("Model", "bevelled_box", (0, 0, 0), size, RED),
-                part("Band", "box", (0, 0, 0), (x * 1.01, y * 0.26, z * 1.01), YELLOW),
-                part("Mark front", "box", (0, 0, z / 2 + 0.012), (y * 0.3, y * 0.3, 0.01), BLACK, [0, 0, 45]),
-                part("Mark side", "box", (x / 2 + 0.012, 0, 0), (0.01, y * 0.3, y * 0.3), BLACK, [45, 0, 0])]
+        # A crate painted red, a band of warning stripes round it.
+        return [part("Model", "box", (0, 0, 0), size, textured("crate_wood", colour)),
+                part("Band", "box", (0, 0, 0), (x * 1.01, y * 0.3, z * 1.01),
+                     textured("hazard_stripes", repeat=(4, 1)))]
     raise ValueError(kind)
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the game's small generated textures as PNG files into content/textures/: facades with
 windows and doors, roofs, road surface and markings, pavement, grass, depot walls and signs,
-and the cargo's surfaces (cardboard, wooden crates, barrels, hazard stripes). The game loads
-every content/textures/*.png at start under its file stem, which materials name.
+the cargo's surfaces (cardboard, wooden crates, barrels, hazard stripes) and the trucks'
+speedometer dial. The game loads every content/textures/*.png at start under its file stem,
+which materials name.
 
 Surfaces meant to be tinted (facades, roofs, cargo) are drawn light, so a material's colour
 multiplies them into many looks. One texture repeat is one unit of the thing: a facade tile is
@@ -11,6 +12,7 @@ crossing tile one stripe and its gap.
 
 Deterministic (fixed seed, fixed zlib level). Run from the repository root.
 """
+import math
 import os
 import random
 import struct
@@ -341,6 +343,23 @@ def sign_priority(rng):
     return c
 
 
+def speedometer(rng):
+    """The trucks' dial on a cylinder's cap (the image's disc is the face): ticks every 10 km/h
+    from 0 at lower left to 180 at lower right, long ones every 30, the last 30 red."""
+    c = Canvas(128, 128, (18, 20, 26))
+    for k in range(19):
+        a = math.radians(-135 + 15 * k)          # from twelve o'clock, clockwise
+        long_tick = k % 3 == 0
+        colour = (230, 60, 40) if k >= 16 else (235, 235, 240)
+        r0, r1 = (40 if long_tick else 48), 58
+        for tenth in range(10 * (r1 - r0) + 1):
+            rr = r0 + tenth / 10
+            x, y = 64 + rr * math.sin(a), 64 - rr * math.cos(a)
+            for dx, dy in (((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1)) if long_tick else ((0, 0),)):
+                c.set(int(round(x)) + dx, int(round(y)) + dy, colour)
+    return c
+
+
 TEXTURES = {
     "facade_plaster": facade_plaster,
     "facade_brick": facade_brick,
@@ -362,6 +381,7 @@ TEXTURES = {
     "sign_depot": sign_depot,
     "sign_giveway": sign_giveway,
     "sign_priority": sign_priority,
+    "speedometer": speedometer,
 }
 
 

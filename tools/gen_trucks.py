@@ -65,7 +65,8 @@ AMBER = [0.95, 0.55, 0.1, 1]
 DASH = [0.13, 0.13, 0.15, 1]
 # Glass: a faint tint one sees the road through (the cab's inside included).
 GLASS = {"color": [0.55, 0.7, 0.8, 0.22]}
-DIAL = {"color": [0.07, 0.08, 0.1, 1], "unlit": True}     # backlit instruments read in any light
+# Backlit instruments read in any light; the dial's ticks are a content texture.
+DIAL = {"color": [1, 1, 1, 1], "texture": "speedometer", "unlit": True}
 BEZEL = {"color": [0.8, 0.82, 0.86, 1], "unlit": True}
 HEADLINER = [0.55, 0.55, 0.52, 1]
 NEEDLE = {"color": [1, 0.35, 0.1, 1], "unlit": True}

@@ -1,10 +1,13 @@
 // The driving scene "F" as content: its layout, and the level start it performs.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
 
 #include "engine/content/content_library.h"
 #include "engine/core/transform.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture_library.h"
 #include "engine/services/mobile_services.h"
 #include "engine/ui/button.h"
 #include "game/shell/save_data.h"
@@ -103,6 +106,42 @@ TEST_F(SceneFTest, TheLevelStartSpawnsTheChosenTruckAtTheMissionAndLoadsItsCargo
                     0.5f);
         world.time().scale = 1;
     }
+}
+
+// The textures the drawn parts of an object and its children name.
+void texturesOf(const eng::GameObject& o, std::vector<std::string>& out) {
+    for (const auto* r : o.getComponents<eng::MeshRenderer>())
+        for (const auto& m : r->materials()) out.push_back(m.texture);
+    for (const eng::GameObject* c : o.children()) texturesOf(*c, out);
+}
+
+// What the load looks like matches what the mission says of it, over a whole cycle of
+// missions: the explosive kinds carry only items wearing warning stripes, the others none, and
+// every texture an item names is one the game has loaded.
+TEST_F(SceneFTest, ExplosiveMissionsAndOnlyThoseCarryStripedItems) {
+    for (int32_t level = 0; level < 11; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        SaveData::CLevel(level);
+        load();
+        world.frame(1.0f / 60);
+        Mission* m = Mission::cMission();
+        PlayerCar* truck = PlayerCar::playerCar();
+        ASSERT_TRUE(m && truck);
+        const bool explosive = m->missionType == MissionType::Bomb || m->missionType == MissionType::BombTime;
+        ASSERT_FALSE(truck->cargoList.empty());
+        for (const auto& item : truck->cargoList) {
+            std::vector<std::string> textures;
+            texturesOf(*item, textures);
+            const bool striped = std::find(textures.begin(), textures.end(), "hazard_stripes") != textures.end();
+            EXPECT_EQ(striped, explosive) << item->name();
+            for (const auto& t : textures) {
+                if (t.empty()) continue;
+                EXPECT_TRUE(eng::TextureLibrary::instance().find(t)) << item->name() << ": " << t;
+            }
+        }
+        world.time().scale = 1;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(SceneFTest, ATruckAlreadyInTheSceneCarriesTheMission) {
