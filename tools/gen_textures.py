@@ -193,16 +193,16 @@ def asphalt(rng):
 
 
 def road_dash(rng):
-    """Along v: a 3 m dash and a 3 m gap of asphalt (a tile spans 6 m of road)."""
-    c = Canvas(16, 64, ASPHALT)
+    """Along u (a box's top runs u along the road): a 3 m dash and a 3 m gap of asphalt."""
+    c = Canvas(64, 16, ASPHALT)
     c.noise(rng, 8)
-    c.rect(0, 0, 16, 32, PAINT)
-    c.noise(rng, 5, 0, 0, 16, 32)
+    c.rect(0, 0, 32, 16, PAINT)
+    c.noise(rng, 5, 0, 0, 32, 16)
     return c
 
 
 def road_crossing(rng):
-    """Across u: one white stripe and one gap of the zebra crossing."""
+    """Across u: one white stripe and one gap of a zebra crossing (laid with u across the road)."""
     c = Canvas(32, 32, ASPHALT)
     c.noise(rng, 8)
     c.rect(0, 0, 16, 32, PAINT)

@@ -27,11 +27,10 @@ namespace {
 struct Kind {
     int tileX, tileZ;
     std::string texture;
-    float scaleU, scaleV;
     bool unlit, seeThrough, castShadows, receiveShadows;
     int layer;
     auto tie() const {
-        return std::tie(tileX, tileZ, texture, scaleU, scaleV, unlit, seeThrough, castShadows, receiveShadows, layer);
+        return std::tie(tileX, tileZ, texture, unlit, seeThrough, castShadows, receiveShadows, layer);
     }
     bool operator<(const Kind& o) const { return tie() < o.tie(); }
 };
@@ -76,7 +75,7 @@ void StaticBatch::onStart() {
             const SubMesh sub = src.subMesh(s);
             if (sub.indexCount == 0) continue;
             const Material& m = r->materialFor(s);
-            const Kind kind{tx, tz, m.texture, m.textureScale.x, m.textureScale.y, m.unlit, m.color.a < 0.999f,
+            const Kind kind{tx, tz, m.texture, m.unlit, m.color.a < 0.999f,
                             r->castShadows, r->receiveShadows, o->layer()};
             std::shared_ptr<Mesh>& out = meshes[kind];
             if (!out) out = std::make_shared<Mesh>("batch");
@@ -89,6 +88,8 @@ void StaticBatch::onStart() {
                     Vertex w = src.vertices[v];
                     w.position = Vec3(model * Vec4(w.position, 1));
                     w.normal = glm::normalize(normal * w.normal);
+                    // Repeats baked in, so surfaces of one texture at any scale share a call.
+                    w.uv *= m.textureScale;
                     out->vertices.push_back(w);
                     out->colors.push_back(m.color);
                 }
@@ -117,7 +118,6 @@ void StaticBatch::onStart() {
         Material& m = r->material(0);
         m.color = Color(1, 1, 1, 1);
         m.texture = kind.texture;
-        m.textureScale = {kind.scaleU, kind.scaleV};
         m.unlit = kind.unlit;
         r->castShadows = kind.castShadows;
         r->receiveShadows = kind.receiveShadows;

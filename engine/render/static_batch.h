@@ -1,8 +1,8 @@
 #pragma once
 // On the root of still scenery (the level's open world). When it starts, the mesh renderers
 // below it are merged into a few meshes per square tile of the ground plane: one per kind of
-// surface (texture and its scale, lit or not, shadows cast and received, layer, see-through or
-// not), with each renderer's colour kept in the vertices. The scenery then draws in a few
+// surface (texture, lit or not, shadows cast and received, layer, see-through or not), with
+// each renderer's colour and texture repeats kept in the vertices. The scenery then draws in a few
 // calls per tile, shadow pass included, and is culled tile by tile. The merged renderers stay
 // (names, colliders, fields) but no longer draw themselves.
 //

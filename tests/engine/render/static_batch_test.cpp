@@ -7,6 +7,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_library.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace {
@@ -49,6 +50,41 @@ TEST_F(StaticBatchTest, TheMergedSceneryLooksAsItDidInFewerCalls) {
     EXPECT_LT(renderer().stats().drawCalls, callsBefore);
 
     ASSERT_EQ(before.width(), after.width());
+    int differ = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const eng::Rgba a = before.at(x, y), b = after.at(x, y);
+            if (std::abs(a.r - b.r) > 6 || std::abs(a.g - b.g) > 6 || std::abs(a.b - b.b) > 6) ++differ;
+        }
+    EXPECT_LE(differ, before.width() * before.height() / 500) << "pixels that changed";
+}
+
+// Facades of one texture repeat it as often as they have windows: one call for all of them,
+// each still showing its own number of stripes.
+TEST_F(StaticBatchTest, OneTextureAtManyRepeatsIsOneBatchThatLooksTheSame) {
+    camera({4.2f, 2, -8}, {4.2f, 2, 1})->clearColor = Color(0.1f, 0.1f, 0.1f);
+    eng::RgbaImage stripes(4, 1);
+    for (int x = 0; x < 4; ++x) stripes.set(x, 0, x < 2 ? eng::Rgba{255, 255, 255, 255} : eng::Rgba{0, 0, 0, 255});
+    auto tex = std::make_shared<eng::Texture>("test_batch_stripes", stripes);
+    tex->filter = eng::Texture::Filter::Nearest;
+    eng::TextureLibrary::instance().add(tex);
+    eng::GameObject* root = world().createObject("Facades");
+    for (int i = 0; i < 3; ++i) {
+        eng::MeshRenderer* wall = object("box", {static_cast<float>(i) * 3.2f + 1, 2, 1}, {3, 4, 0.2f},
+                                         Color(1, 1, 1));
+        wall->material().texture = "test_batch_stripes";
+        wall->material().textureScale = {static_cast<float>(i + 1), 1.0f + static_cast<float>(i)};
+        wall->castShadows = false;
+        wall->gameObject().setParent(root);
+    }
+    auto* batch = root->addComponent<eng::StaticBatch>();
+    batch->setEnabled(false);
+    const eng::RgbaImage before = draw();
+    batch->setEnabled(true);
+    const eng::RgbaImage after = draw();
+    eng::TextureLibrary::instance().remove("test_batch_stripes");
+    EXPECT_EQ(batch->mergedCount(), 3);
+    EXPECT_EQ(batch->batchCount(), 1);
     int differ = 0;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x) {
