@@ -4,7 +4,7 @@ made afresh by the main menu's store button) and the daily prize calendar (conte
 placed in scene "C"). The output is deterministic. Run from the repository root.
 """
 import content_json
-from gen_scene_f import GUI_CARD, GUI_GREEN, GUI_GREY, GUI_ORANGE, gui_button, gui_icon, gui_text, panel, rect, \
+from gen_scene_f import GUI_CARD, GUI_GREEN, GUI_GREY, GUI_ORANGE, GUI_TOUCH, gui_button, gui_icon, gui_text, panel, rect, \
     stretch
 
 # The calendar's prizes, day 1 to day 7: a week of play is worth about three bonus ads.
@@ -18,7 +18,7 @@ DAY_STEP = 132
 def canvas(name, sort_order, children, components=()):
     return {"name": name, "components": [
         {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": sort_order, "referenceResolution": [1280, 720],
-         "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}] + list(components),
+         "matchWidthOrHeight": 0.5, "scaleMode": "Expand"}, {"type": "RectTransform"}] + list(components),
         "children": children}
 
 
@@ -42,8 +42,8 @@ def canvas_store():
         gui_text("labelYourMoney", 93, "Your money", (0, 50), (600, 40), font=26, color=(0.75, 0.8, 0.9, 1)),
         gui_text("playerMoneyLabel", None, "T$0", (0, 0), (600, 60), font=44, color=(1, 0.85, 0.3, 1)),
         gui_text("labelWatch", 91, "Watch a video^and get T$1000", (0, -80), (620, 80), font=26),
-        gui_button("btnM1", 92, "Get T$1000", (-125, -200), (350, 84), color=GUI_GREEN, icon="play", font=28),
-        gui_button("btnBack", 2, "Back", (185, -200), (220, 84), color=GUI_GREY)],
+        gui_button("btnM1", 92, "Get T$1000", (-125, -200), (350, GUI_TOUCH), color=GUI_GREEN, icon="play", font=28),
+        gui_button("btnBack", 2, "Back", (185, -200), (220, GUI_TOUCH), color=GUI_GREY)],
         shade=(0, 0, 0, 0.55))
     return canvas("CanvasStore", 50, [logic, blocker, body])
 
@@ -77,7 +77,7 @@ def daily_calendar():
         gui_text("labelDaily", 100, "Daily reward", (0, 215), (900, 70), font=46),
         gui_text("labelToday", 112, "Today", (0, 150), (400, 36), font=24, color=(0.95, 0.7, 0.2, 1))]
         + [day_slot(i) for i in range(7)] + [
-        gui_button("btnClaim", 102, "Claim", (0, -135), (320, 88), color=GUI_ORANGE, font=36),
+        gui_button("btnClaim", 102, "Claim", (0, -135), (320, GUI_TOUCH), color=GUI_ORANGE, font=36),
         gui_text("labelTomorrow", 103, "Come back tomorrow^for your next reward!", (0, -225), (900, 60), font=22,
                  color=(0.75, 0.8, 0.9, 1))],
         shade=(0, 0, 0, 0.55))

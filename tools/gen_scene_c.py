@@ -13,7 +13,7 @@ from gen_scene_f import GUI_BLUE, GUI_CARD, GUI_GREY, GUI_GREEN, GUI_ORANGE, GUI
 TIP_IDS = list(range(180, 190))
 SKY = [0.52, 0.72, 0.92, 1]
 ROW_LABEL_X, ARROW_L_X, VALUE_X, ARROW_R_X = -215, 52, 204, 356
-ROW_Y = [185, 73, -39, -151]  # the settings rows, a touch target and a gap apart
+ROW_Y = [190, 72, -46, -164]  # the settings rows, a touch target and a gap apart
 
 
 # ---- the 3D backdrop: sky, ground, a road, buildings, trees, the truck on its turntable ----
@@ -100,13 +100,13 @@ def backdrop():
 # ---- the panels ----
 def tip_box():
     """The tip under the main panel's buttons: a caption and the tip drawn on every showing."""
-    tips = text("labelTips", "", (30, 0), (660, 100), font=24)
+    tips = text("labelTips", "", (30, 0), (660, 92), font=24)
     tips["components"].append({"type": "TipsLabel", "labelTips": "labelTips", "tipsIdList": TIP_IDS})
-    return {"name": "tipBox", "components": [rect((0, 24), (760, 110), anchor=(0.5, 0), pivot=(0.5, 0)),
+    return {"name": "tipBox", "components": [rect((0, 16), (760, 100), anchor=(0.5, 0), pivot=(0.5, 0)),
                                              {"type": "Image", "color": [0.05, 0.07, 0.12, 0.7], "cornerRadius": 18,
                                               "raycastTarget": False}],
-            "children": [gui_icon("Bulb", "bulb", (-340, 0), (44, 44), color=(0.95, 0.7, 0.2, 1)),
-                         gui_text("labelTip", 26, "Tip", (-340, -38), (80, 28), font=18, color=(0.95, 0.7, 0.2, 1)),
+            "children": [gui_icon("Bulb", "bulb", (-340, 8), (44, 44), color=(0.95, 0.7, 0.2, 1)),
+                         gui_text("labelTip", 26, "Tip", (-340, -30), (80, 28), font=18, color=(0.95, 0.7, 0.2, 1)),
                          tips]}
 
 
@@ -114,12 +114,12 @@ def main_panel():
     x, w = 230, 360
     left = (0, 0.5)
     return panel("panelMain", [
-        gui_text("labelTitle", 20, "Loose Cargo", (x, 278), (560, 90), font=64, color=(1, 0.85, 0.3, 1), anchor=left),
-        gui_button("btnContinue", 21, "Play", (x, 170), (w, GUI_TOUCH), color=GUI_ORANGE, anchor=left, icon="play",
+        gui_text("labelTitle", 20, "Loose Cargo", (x, 290), (560, 90), font=64, color=(1, 0.85, 0.3, 1), anchor=left),
+        gui_button("btnContinue", 21, "Play", (x, 178), (w, GUI_TOUCH), color=GUI_ORANGE, anchor=left, icon="play",
                    font=38),
-        gui_button("btnSettings", 22, "Settings", (x, 60), (w, GUI_TOUCH), color=GUI_BLUE, anchor=left),
-        gui_button("btnStore", 23, "Bonus money", (x, -50), (w, GUI_TOUCH), color=GUI_GREEN, anchor=left, icon="star"),
-        gui_button("btnShare", 24, "Share", (x, -160), (w, GUI_TOUCH), color=GUI_GREY, anchor=left, icon="arrow"),
+        gui_button("btnSettings", 22, "Settings", (x, 62), (w, GUI_TOUCH), color=GUI_BLUE, anchor=left),
+        gui_button("btnStore", 23, "Bonus money", (x, -54), (w, GUI_TOUCH), color=GUI_GREEN, anchor=left, icon="star"),
+        gui_button("btnShare", 24, "Share", (x, -170), (w, GUI_TOUCH), color=GUI_GREY, anchor=left, icon="arrow"),
         dict(gui_button("btnX", 25, "Quit", (-90, -76), (140, GUI_TOUCH), color=(0.7, 0.2, 0.18, 1), anchor=(1, 1)),
              active=False),
         tip_box()], active=True)

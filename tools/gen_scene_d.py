@@ -233,7 +233,7 @@ COLOR_PITCH = GUI_TOUCH + 8  # the colour grid: touch targets a small gap apart
 
 def color_button(i, color):
     x = (i % 4 - 1.5) * COLOR_PITCH
-    y = 130 - (i // 4) * COLOR_PITCH
+    y = 138 - (i // 4) * COLOR_PITCH
     return {"name": "color%d" % i, "components": [
         rect((x, y), (GUI_TOUCH, GUI_TOUCH)), {"type": "Image", "color": [c / 255 for c in color],
                                                "cornerRadius": GUI_TOUCH / 2},
@@ -247,16 +247,19 @@ def color_button(i, color):
 def panel_upgr():
     """The paint panel: a card on the left (the truck stays in view) with the colour grid."""
     buttons = [color_button(i, c) for i, c in enumerate(COLORS)]
-    buy = gui_button("btnUColor", None, "", (0, -222), (320, GUI_TOUCH), color=GUI_GREEN, icon="play", font=24)
+    # The buy button stands where the drive button was (bottom right, beside the truck), so the
+    # card keeps its height for four rows of colours.
+    buy = gui_button("btnUColor", None, "", (-40, 70), (320, GUI_TOUCH), color=GUI_GREEN, anchor=(1, 0), icon="play",
+                     font=24)
     # The caption is what the shop sets; the label keeps its name so that scenarios can read it.
     buy["children"][-1]["name"] = "btnUColorPrice"
-    # Under the back button (its bottom is 128 from the top), to the screen's bottom edge.
-    card = {"name": "paintCard", "components": [rect((24, -62), (480, 580), anchor=(0, 0.5), pivot=(0, 0.5)),
+    # Under the back button (its bottom is 134 from the top), nearly to the screen's bottom edge.
+    card = {"name": "paintCard", "components": [rect((24, -68), (480, 576), anchor=(0, 0.5), pivot=(0, 0.5)),
                                                  {"type": "Image", "color": list(GUI_CARD), "cornerRadius": 28}],
-            "children": [gui_text("labelPaint", 80, "Paint shop", (0, 250), (440, 50), font=32),
-                         gui_text("labelPaintHint", 81, "Choose a colour", (0, 212), (440, 34), font=22,
-                                  color=(0.75, 0.8, 0.9, 1))] + buttons + [buy]}
-    p = panel("panelUpgr", [card])
+            "children": [gui_text("labelPaint", 80, "Paint shop", (0, 254), (440, 44), font=32),
+                         gui_text("labelPaintHint", 81, "Choose a colour", (0, 212), (440, 30), font=22,
+                                  color=(0.75, 0.8, 0.9, 1))] + buttons}
+    p = panel("panelUpgr", [card, buy])
     p["components"].append({"type": "ColorShop", "btnUColor": "btnUColor",
                             "btnColorList": ["color%d" % i for i in range(len(COLORS))],
                             "btnUColorPrice": "btnUColorPrice", "buyA": "buy"})

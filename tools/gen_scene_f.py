@@ -147,8 +147,9 @@ GUI_GREY = (0.35, 0.38, 0.45, 1)        # leave
 GUI_GREEN = (0.2, 0.7, 0.35, 1)         # paid with an ad
 GUI_ICON_BUTTON = (0.15, 0.15, 0.18, 0.6)
 # Touch targets: 9 mm on a 6-inch 20:9 phone (2400x1080, 1.5 screen pixels per reference pixel
-# when the canvas expands) is 104 reference pixels; in-drive buttons are a little larger.
-GUI_TOUCH = 104
+# when the canvas expands) is 104 reference pixels, 108 once a notch and the home bar take their
+# share; in-drive buttons are a little larger.
+GUI_TOUCH = 110
 GUI_ROUND = 112
 GUI_MARGIN = 24
 HINT_IDS = list(range(170, 180))
@@ -262,6 +263,7 @@ def driving_panel():
     brake pedal where the right thumb is."""
     # Positions are of the corner at the anchor (the pivot sits there).
     step = GUI_ROUND + 12
+    assert GUI_MARGIN + 3 * step - 12 <= 640 - GUI_READOUT_HALF_WIDTH, "the top buttons reach the readouts"
     return {"name": "DrivingControls", "template": "DrivingControls", "children": [
         gui_icon_button("btnPause", "pause", (GUI_MARGIN, -GUI_MARGIN)),
         gui_icon_button("btnCamera", "camera", (GUI_MARGIN + step, -GUI_MARGIN)),
@@ -281,16 +283,16 @@ def level_gui():
              "children": [gui_icon("Coin", "circle", (-105, 0), (40, 40), color=(1, 0.8, 0.15, 1)),
                           gui_text("MoneySign", None, "T$", (-105, 0), (40, 40), font=18, color=(0.3, 0.2, 0, 1)),
                           text("labelPlayerMoney", "0", (25, 0), (190, 60), font=34, align="MiddleRight")]}
-    # The hint bubble: on the left under the top buttons, clear of the readouts in the middle
-    # and of the steering buttons below.
-    bubble_w = 640 - GUI_READOUT_HALF_WIDTH - 2 * GUI_MARGIN
+    # The hint bubble: on the left, under the band of readouts at the top middle, above the
+    # steering buttons; wide enough for the longest hint in every language.
+    bubble_w = 600
     bubble = {"name": "bubbleGo", "active": False,
-              "components": [rect((GUI_MARGIN, -(2 * GUI_MARGIN + GUI_ROUND)), (bubble_w, 150), anchor=(0, 1)),
+              "components": [rect((GUI_MARGIN, -(GUI_READOUT_DEPTH + 10)), (bubble_w, 130), anchor=(0, 1)),
                              {"type": "CanvasGroup", "alpha": 1},
                              {"type": "Image", "color": [1, 1, 0.94, 0.95], "cornerRadius": 26,
                               "raycastTarget": False}],
               "children": [gui_icon("Bulb", "bulb", (-bubble_w / 2 + 36, 0), (48, 48), color=(0.95, 0.6, 0.1, 1)),
-                           text("bubbleText", "", (28, 0), (bubble_w - 84, 140), font=21,
+                           text("bubbleText", "", (28, 0), (bubble_w - 84, 120), font=22,
                                 color=(0.1, 0.1, 0.15, 1))]}
     start_hint = [{"target": "GuiManager", "component": "GuiManager", "method": "ShowBubble", "args": []}]
     canvas = {"name": "CanvasLevel", "components": [

@@ -123,6 +123,38 @@ TEST_F(PointerTest, UntouchableWidgetsAreScriptErrors) {
     EXPECT_EQ(gasClicks, 0);
 }
 
+TEST_F(PointerTest, ScreenSetsTheSizeAndTheSafeAreaTheTouchesLandIn) {
+    // The gas button sits 400 reference pixels left of the centre, 100 across.
+    ASSERT_EQ(run("screen size 2560 1440\nscreen safearea 200 0 0 0\nclick gas\n"), 0) << err.str();
+    EXPECT_EQ(events->screenSize(), Vec2(2560, 1440));
+    EXPECT_EQ(events->safeArea(), (SafeArea{200, 0, 0, 0}));
+    EXPECT_EQ(gasClicks, 1) << "the click found the button where the new layout puts it";
+    const Rect r = events->screenRect(gas->gameObject());
+    EXPECT_GT(r.min.x, 200) << "laid out right of the notch";
+
+    struct Case {
+        const char* script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"screen\n", "usage: screen size"},
+        {"screen tilt 1 2\n", "usage: screen size"},
+        {"screen size 2400\n", "usage: screen size"},
+        {"screen size 10 720\n", "the width must be from 64"},
+        {"screen size 1280 wide\n", "the height must be a number"},
+        {"screen safearea 10 10 10\n", "usage: screen size"},
+        {"screen safearea -1 0 0 0\n", "the left inset must be from 0"},
+        {"screen safearea 1300 0 1300 0\n", "leave nothing of the 2560x1440 screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script), 2);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(events->screenSize(), Vec2(2560, 1440)) << "nothing changed by a refused line";
+    EXPECT_EQ(events->safeArea(), (SafeArea{200, 0, 0, 0}));
+}
+
 TEST_F(PointerTest, DragMovesByTheGivenPixelsOverFrames) {
     const int before = pad->frames;
     ASSERT_EQ(run("drag pad 120 -40\n"), 0) << err.str();

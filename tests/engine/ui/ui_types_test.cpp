@@ -22,6 +22,8 @@ TEST_F(UiTypesTest, FieldsAreReachableByName) {
         {"Canvas", "sortOrder", 4},
         {"Canvas", "referenceResolution", {1920.0, 1080.0}},
         {"Canvas", "matchWidthOrHeight", 1.0},
+        {"Canvas", "scaleMode", "Expand"},
+        {"Canvas", "safeArea", false},
         {"RectTransform", "anchorMin", {0.0, 1.0}},
         {"RectTransform", "anchorMax", {1.0, 1.0}},
         {"RectTransform", "pivot", {0.5, 1.0}},
@@ -80,8 +82,13 @@ TEST_F(UiTypesTest, NamedValuesRefuseWhatTheyDoNotKnow) {
         EXPECT_THROW(align->set(*text, bad, sceneRefContext()), FieldError) << bad.dump();
     for (const Json& bad : {Json("Overlay"), Json(2), Json(nullptr)})
         EXPECT_THROW(mode->set(*cv, bad, sceneRefContext()), FieldError) << bad.dump();
+    const FieldInfo* scale = cv->typeInfo()->findField("scaleMode");
+    scale->set(*cv, 1, sceneRefContext());
+    for (const Json& bad : {Json("Shrink"), Json(2), Json(0.5)})
+        EXPECT_THROW(scale->set(*cv, bad, sceneRefContext()), FieldError) << bad.dump();
     EXPECT_EQ(text->alignment, TextAlignment::MiddleCenter);
     EXPECT_EQ(cv->renderMode, RenderMode::WorldSpace);
+    EXPECT_EQ(cv->scaleMode, ScaleMode::Expand);
 }
 
 TEST_F(UiTypesTest, TextLinesAndAlignment) {
