@@ -62,6 +62,7 @@ WOOD_LIGHT = [0.66, 0.5, 0.3, 1]
 LENS = [0.86, 0.86, 0.8, 1]          # an unlit headlamp's glass
 TAIL_LENS = [0.45, 0.06, 0.05, 1]     # an unlit tail lamp
 AMBER = [0.95, 0.55, 0.1, 1]
+HAZARD = {"color": [1, 1, 1, 1], "texture": "hazard_stripes", "textureScale": [6, 1]}   # the tipper's rear guard
 DASH = [0.13, 0.13, 0.15, 1]
 # Glass: a faint tint one sees the road through (the cab's inside included).
 GLASS = {"color": [0.55, 0.7, 0.8, 0.22]}
@@ -236,10 +237,15 @@ def speedometer():
     ]}
 
 
-def tail(t, rear):
-    """Rear lamp glass (always there) and the rear bumper."""
+def tail(t, rear, bar=BLACK, mud_flaps=False):
+    """Rear lamp glass (always there), the rear bumper and, on the heavy trucks, mud flaps
+    behind the last axle."""
     parts = mirrored("TailLamp", (-1.1, 0.36, rear - 0.07), (-0.8, 0.54, rear - 0.04), TAIL_LENS, shadows=False)
-    parts.append(box("RearBar", (-1.1, 0.25, rear - 0.04), (1.1, 0.33, rear + 0.05), BLACK))
+    parts.append(box("RearBar", (-1.1, 0.25, rear - 0.04), (1.1, 0.33, rear + 0.05), bar))
+    if mud_flaps:
+        z = t["axles"][-1] - t["wheelRadius"] - 0.12
+        parts += mirrored("MudFlap", (-(t["track"] + 0.22), 0.12, z - 0.02), (-(t["track"] - 0.22), 0.62, z + 0.02),
+                          BLACK, shadows=False)
     return parts
 
 
@@ -319,7 +325,7 @@ def six_wheeler(t, paint):
     parts += mirrored("TopRail", (-1.22, 0.74 + t["board"], rear), (-1.08, 0.82 + t["board"], front), DARK,
                       shadows=False)
     parts += mudguards(t, (t["axles"][-1], t["axles"][0]))
-    return parts + tail(t, rear)
+    return parts + tail(t, rear, mud_flaps=True)
 
 
 def tipper(t, paint):
@@ -336,7 +342,7 @@ def tipper(t, paint):
     parts.append(part("Ram", "cylinder", (0, 0.95, HEADBOARD_Z - 0.18), (0.22, 0.6, 0.22), CHROME))
     parts.append(box("Beacon", (-0.2, ROOF_TOP, 2.0), (0.2, ROOF_TOP + 0.12, 2.2), AMBER, shadows=False))
     parts += mudguards(t, (t["axles"][-1], t["axles"][0]))
-    return parts + tail(t, rear)
+    return parts + tail(t, rear, HAZARD, mud_flaps=True)
 
 
 STYLES = [pickup, lorry, flatbed, six_wheeler, tipper]
