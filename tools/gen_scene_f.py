@@ -274,9 +274,6 @@ def driving_panel():
 
 
 def level_gui():
-    stars = [{"name": "star%d" % k, "components": [rect((-170 + 170 * k, 70 + (20 if k == 1 else 0)), (140, 140)),
-                                                   {"type": "Image", "sprite": "star", "color": [1, 0.82, 0.1, 0.25],
-                                                    "raycastTarget": False}]} for k in range(3)]
     money = {"name": "moneyBox", "components": [rect((-GUI_MARGIN, -GUI_MARGIN), (270, 64), anchor=(1, 1)),
                                                 {"type": "Image", "color": [0, 0, 0, 0.45], "cornerRadius": 30,
                                                  "raycastTarget": False}],
@@ -322,20 +319,9 @@ def level_gui():
                 gui_button("btnPRestart", 137, "Restart", (0, -44), (340, GUI_TOUCH), color=GUI_BLUE),
                 gui_button("btnPExit", 138, "Garage", (0, -164), (340, GUI_TOUCH), color=GUI_GREY)],
                       size=(560, 540)),
-            gui_panel("panelMissionDone", [
-                gui_text("labelDone", 139, "Delivered!", (0, 215), (600, 70), font=52, color=(1, 0.85, 0.3, 1))]
-                + stars + [
-                gui_button("btnMDGarage", 138, "Garage", (-270, -190), color=GUI_GREY),
-                gui_button("btnMDRestart", 141, "Replay", (0, -190), color=GUI_BLUE),
-                gui_button("btnMDContinue", 140, "Next level", (270, -190), icon="play")]),
-            gui_panel("panelMissionF", [
-                gui_text("labelFailed", 142, "Mission failed", (0, 210), (600, 70), font=50, color=(1, 0.4, 0.3, 1)),
-                gui_icon("FailedIcon", "cross", (0, 80), (120, 120), color=(1, 0.35, 0.3, 1)),
-                gui_text("labelSkipHint", 145, "Watch an ad\nto skip this level", (270, -90), (260, 80), font=22,
-                         color=(0.8, 0.85, 0.9, 1)),
-                gui_button("btnMFGarage", 138, "Garage", (-270, -190), color=GUI_GREY),
-                gui_button("btnMFRestart", 143, "Retry", (0, -190), color=GUI_BLUE),
-                gui_button("btnMFAds", 144, "Skip level", (270, -190), color=GUI_GREEN, icon="play")]),
+            mission_done_panel(),
+            mission_failed_panel(),
+            hud_strip(),
             # Its close button where the pause button was, clear of the money counter.
             panel("panelMap", [gui_icon_button("btnMapX", "cross", (GUI_MARGIN, -GUI_MARGIN))]),
         ]}
@@ -347,11 +333,118 @@ def level_gui():
             "labelPlayerMoney": "labelPlayerMoney", "missionAStartText": "missionAStartText",
             "missionTypeGo": ["missionType%d" % k for k in range(5)], "mdStarsList": ["star%d" % k for k in range(3)],
             "bubbleGo": "bubbleGo", "bubbleText": "bubbleText", "bubbleTextIdList": HINT_IDS}
+    refs.update(result_refs())
     for b in GUI_BUTTONS:
         refs[b] = b
     for p in GUI_PANELS:
         refs[p] = p
     return [canvas, {"name": "GuiManager", "components": [refs]}]
+
+
+# ---- the result panels and the HUD strip (readouts, result screens, cameras) ----
+# Why a mission failed, by FailReason (0 other, time out, cargo lost, cargo destroyed, bomb,
+# gave up): its localization id (None: the title says it all) and its icons.
+FAIL_REASONS = [
+    (None, "Mission failed", (1, 0.35, 0.3, 1), [("cross", (0, 0), 120, 0)]),
+    (154, "Time is up!", (0.2, 0.55, 0.95, 1), [("ring", (0, 0), 120, 0), ("arrow", (0, 20), 48, 0)]),
+    (157, "All the cargo was lost!", (0.95, 0.5, 0.15, 1), [("cargo", (0, 14), 92, 0),
+                                                                 ("arrow", (0, -44), 44, 180)]),
+    (155, "The cargo is broken!", (0.95, 0.5, 0.15, 1), [("cargo", (0, 0), 110, 0), ("cross", (42, -40), 54, 0)]),
+    (156, "Boom! The explosive cargo blew up!", (0.85, 0.15, 0.1, 1), [("triangle", (0, 6), 120, 0), ("circle", (0, -10), 32, 0)]),
+    (230, "The truck went back to base", (0.6, 0.65, 0.7, 1), [("pin", (0, 0), 110, 0)]),
+]
+GUI_MONEY_TEXT = (1, 0.85, 0.3, 1)
+
+
+def fail_reason(k, cid, caption, color, icons):
+    """The failure panel's reason k: its icons and (unless generic) its text; one shows at a time."""
+    children = []
+    for i, (sprite, pos, size, rot) in enumerate(icons):
+        icon = gui_icon("Icon%d" % i, sprite, pos, (size, size), color=color)
+        if rot:
+            icon["components"][1]["rotation"] = rot
+        children.append(icon)
+    if cid is not None:
+        children.append(gui_text("Reason", cid, caption, (0, -100), (720, 56), font=32, color=(1, 1, 1, 1)))
+    return {"name": "failReason%d" % k, "active": k == 0,
+            "components": [rect((0, 90), (140, 140))], "children": children}
+
+
+def mission_done_panel():
+    """The delivered panel: the stars, the money before and after (counting up) and what it earned."""
+    stars = [{"name": "star%d" % k, "components": [rect((-170 + 170 * k, 70 + (20 if k == 1 else 0)), (140, 140)),
+                                                   {"type": "Image", "sprite": "star", "color": [1, 0.82, 0.1, 0.25],
+                                                    "raycastTarget": False}]} for k in range(3)]
+    row_y = -60
+    money = [
+        text("labelMoneyBefore", "T$0", (-200, row_y), (220, 56), font=34, color=(0.8, 0.85, 0.9, 1)),
+        dict(gui_icon("MoneyArrow", "arrow", (-60, row_y), (40, 40), color=GUI_MONEY_TEXT)),
+        text("labelMoneyAfter", "T$0", (90, row_y), (220, 56), font=40, color=GUI_MONEY_TEXT),
+        text("labelMoneyEarned", "+0", (290, row_y), (150, 56), font=32, color=(0.5, 0.95, 0.55, 1)),
+        {"name": "replayNote", "active": False, "children": [
+            gui_text("Label", 182, "A replayed level pays only the improvement^over your best result.",
+                     (0, 0), (720, 56), font=20, color=(0.8, 0.85, 0.9, 1))],
+         "components": [rect((0, -112), (720, 56))]},
+    ]
+    money[1]["components"][1]["rotation"] = -90  # points from before to after
+    for t in (money[0], money[2], money[3]):
+        t["components"][1]["raycastTarget"] = False
+    return gui_panel("panelMissionDone", [
+        gui_text("labelDone", 139, "Delivered!", (0, 215), (600, 70), font=52, color=(1, 0.85, 0.3, 1))]
+        + stars + money + [
+        gui_button("btnMDGarage", 138, "Garage", (-270, -190), color=GUI_GREY),
+        gui_button("btnMDRestart", 141, "Replay", (0, -190), color=GUI_BLUE),
+        gui_button("btnMDContinue", 140, "Next level", (270, -190), icon="play")])
+
+
+def mission_failed_panel():
+    """The failed panel: the title, why it failed (text and icon), retry, garage or skip."""
+    return gui_panel("panelMissionF", [
+        gui_text("labelFailed", 142, "Mission failed", (0, 210), (600, 70), font=50, color=(1, 0.4, 0.3, 1))]
+        + [fail_reason(k, *r) for k, r in enumerate(FAIL_REASONS)] + [
+        gui_text("labelSkipHint", 145, "Watch an ad\nto skip this level", (270, -100), (260, 70), font=22,
+                 color=(0.8, 0.85, 0.9, 1)),
+        gui_button("btnMFGarage", 138, "Garage", (-270, -190), color=GUI_GREY),
+        gui_button("btnMFRestart", 143, "Retry", (0, -190), color=GUI_BLUE),
+        gui_button("btnMFAds", 144, "Skip level", (270, -190), color=GUI_GREEN, icon="play")])
+
+
+def hud_strip():
+    """The readouts on the screen, for the views where the plate above the truck is out of sight
+    (driver's seat, bumper): in the top middle that the buttons keep clear."""
+    def readout(panel_name, text_name, value, x):
+        return {"name": panel_name, "components": [rect((x, -26), (104, 40))],
+                "children": [text(text_name, value, (0, 0), (104, 40), font=26)]}
+    strip = {"name": "panelStrip", "active": False,
+             "components": [rect((0, -GUI_MARGIN), (2 * GUI_READOUT_HALF_WIDTH - 2 * GUI_MARGIN, 108), anchor=(0.5, 1)),
+                            {"type": "Image", "color": [0.05, 0.07, 0.12, 0.7], "cornerRadius": 18,
+                             "raycastTarget": False}],
+             "children": [text("textSpeed", "0 km/h", (0, 22), (310, 52), font=42),
+                          readout("panelTime", "textTime", "0:00", -108),
+                          readout("panelCargo", "textCargo", "0 / 0", 0),
+                          readout("panelHealth", "textHealth", "100%", 108)]}
+    names = {"textSpeed", "textTime", "textCargo", "textHealth"}
+
+    def unhit(o):
+        for c in o.get("components", []):
+            if c["type"] == "Text" and o["name"] in names:
+                c["raycastTarget"] = False
+        for k in o.get("children", []):
+            unhit(k)
+    unhit(strip)
+    path = "hudStrip/panelStrip/"
+    comp = {"type": "HudStrip", "panelStrip": "hudStrip/panelStrip", "textSpeed": path + "textSpeed"}
+    for n in ("Time", "Cargo", "Health"):
+        comp["panel" + n] = path + "panel" + n
+        comp["text" + n] = path + "panel" + n + "/text" + n
+    return {"name": "hudStrip", "components": [stretch(), comp], "children": [strip]}
+
+
+def result_refs():
+    """The GuiManager's references to the result panels' additions."""
+    return {"failReasonGo": ["failReason%d" % k for k in range(len(FAIL_REASONS))],
+            "labelMoneyBefore": "labelMoneyBefore", "labelMoneyAfter": "labelMoneyAfter",
+            "labelMoneyEarned": "labelMoneyEarned", "replayNote": "replayNote"}
 
 
 # ---- the game shell: the level's music playlist ----

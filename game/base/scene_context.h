@@ -12,6 +12,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/base/fail_reason.h"
 #include "game/base/signal.h"
 
 namespace eng {
@@ -41,7 +42,7 @@ struct MissionSignals {
     Signal<int32_t, int32_t> cargoChanged;  // items left, items loaded
     Signal<int32_t> announced;              // the mission panel for this kind (MissionType)
     Signal<int32_t> delivered;              // stars 1..3, once the result is saved
-    Signal<> failed;
+    Signal<FailReason> failed;              // why, once the failure panel is due
     Signal<> started;    // the start is done (panels, cargo, HUD): the map marker points
     Signal<> abandoned;  // failed because the player sent the truck back to base
 };

@@ -57,7 +57,7 @@ void Mission::listen() {
     });
     ctx.truckSignals.gaveUp.connect(this, [this] {
         if (cMission() != this) return;
-        FMission();
+        fail(0, FailReason::GaveUp);
         signals().abandoned.emit();
     });
     ctx.truckSignals.loaded.connect(this, [this](int32_t items) {
@@ -124,7 +124,7 @@ void Mission::StartTimer() {
     missionTime -= 1;
     signals().timeChanged.emit(missionTime);
     if (missionTime < 1) {
-        FMission();
+        fail(0, FailReason::TimeOut);
     } else if (!doneMission) {
         invoke("StartTimer", 1.0f);
     }
@@ -137,7 +137,7 @@ void Mission::SetCargoDamage(int32_t h) {
         if (h > kBombHitLimit) {
             // The load blows up in view before the failure panel comes.
             if (PlayerCar* car = PlayerCar::playerCar()) car->Explode();
-            fail(kBlastShowTime);
+            fail(kBlastShowTime, FailReason::Bomb);
         }
         return;
     }
@@ -147,7 +147,7 @@ void Mission::SetCargoDamage(int32_t h) {
         // The load is smashed on the bed.
         const PlayerCar* car = PlayerCar::playerCar();
         const eng::Transform* bed = car ? car->cargoCP.get() : nullptr;
-        wreckCargo(bed ? bed->position() : transform().position());
+        wreckCargo(bed ? bed->position() : transform().position(), FailReason::CargoDestroyed);
     }
 }
 
@@ -156,19 +156,19 @@ void Mission::SetCargoC() {
     signals().cargoChanged.emit(cargoItemCount, startCargoItemCount);
     if (cargoItemCount > 0) return;
     if (lostAt_) {
-        wreckCargo(*lostAt_);  // the last item breaks where it fell
+        wreckCargo(*lostAt_, FailReason::CargoLost);  // the last item breaks where it fell
     } else {
-        FMission();
+        fail(0, FailReason::CargoLost);
     }
 }
 
-void Mission::wreckCargo(const eng::Vec3& at) {
+void Mission::wreckCargo(const eng::Vec3& at, FailReason why) {
     if (doneMission) return;
     constexpr float kWreckShake = 12;  // m/s of hit the view shakes like
     if (!SpawnManager::Spawn(kWreckTemplate, at))
         eng::log::warn("Mission: no '", kWreckTemplate, "' among the spawnable templates; the failure shows at once");
     SceneContext::current().truckSignals.shook.emit(kWreckShake);
-    fail(kWreckShowTime);
+    fail(kWreckShowTime, why);
 }
 
 void Mission::PreDoneMission() {
@@ -182,13 +182,14 @@ void Mission::PreDoneMission() {
     }
 }
 
-void Mission::FMission() { fail(0); }
+void Mission::FMission() { fail(0, FailReason::Other); }
 
-void Mission::fail(float showAfter) {
+void Mission::fail(float showAfter, FailReason why) {
     if (doneMission) return;  // a mission ends once
+    failReason = why;
     PreDoneMission();
-    auto show = [] {
-        signals().failed.emit();
+    auto show = [why] {
+        signals().failed.emit(why);
         playOnce(&GameManager::fSound);
     };
     if (showAfter <= 0)
@@ -247,6 +248,7 @@ void Mission::describe(eng::TypeBuilder<Mission>& t) {
     t.field("startCargoItemCount", &Mission::startCargoItemCount);
     t.field("cargoItemCount", &Mission::cargoItemCount);
     t.field("missionMoney", &Mission::missionMoney);
+    t.field("failReason", &Mission::failReason);
     t.method("SetMission", &Mission::SetMission);
     t.method("StartMission", &Mission::StartMission);
     t.method("StartTimer", &Mission::StartTimer);

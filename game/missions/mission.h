@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/base/fail_reason.h"
 #include "game/missions/mission_type.h"
 
 namespace eng { class GameObject; }
@@ -31,6 +32,7 @@ public:
     int32_t startCargoItemCount = 0;
     int32_t cargoItemCount = 0;
     int32_t missionMoney = 0;       // stars of a delivery, 1..3
+    FailReason failReason = FailReason::Other;  // set when the mission fails
 
     // Configures this mission (kind 0..4, destination object, difficulty step) and makes it
     // the current one.
@@ -55,12 +57,12 @@ public:
     static constexpr const char* kWreckTemplate = "CargoWreck";
 
 private:
-    // Ends the mission as failed; the failure panel and its sound follow after `showAfter`
-    // real seconds (at once for 0).
-    void fail(float showAfter);
+    // Ends the mission as failed for `why`; the failure panel and its sound follow after
+    // `showAfter` real seconds (at once for 0).
+    void fail(float showAfter, FailReason why);
     void listen();
     // The cargo failure: the wreck at `at`, then the failure (its panel after kWreckShowTime).
-    void wreckCargo(const eng::Vec3& at);
+    void wreckCargo(const eng::Vec3& at, FailReason why);
     bool listening_ = false;
     std::optional<eng::Vec3> lostAt_;  // where the item lost last lies
 };

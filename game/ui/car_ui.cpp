@@ -1,10 +1,17 @@
 #include "game/ui/car_ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/base/scene_context.h"
 #include "game/truck/player_car.h"
@@ -14,6 +21,8 @@ namespace lc {
 namespace {
 // How far behind the anchor the holder rides, along the smoothed heading (m).
 constexpr float kBehind = 0.1f;
+// Nearer than this (m, past the near clip) the plate would fill the view: it is not drawn.
+constexpr float kNearest = 0.5f;
 }  // namespace
 
 CarUI* CarUI::carUI() {
@@ -36,11 +45,16 @@ void CarUI::onCreate() {
         eng::log::warn("CarUI ", gameObject().path(), ": no holder object above it; it moves itself");
         goTransform = &transform();
     }
+    ownScale_ = transform().localScale();
 }
 
 void CarUI::SetTarget(eng::Transform* aTransform) {
     targetTransform = aTransform;
-    if (aTransform && goTransform) goTransform->setPosition(aTransform->position());
+    if (aTransform && goTransform) {
+        goTransform->setPosition(aTransform->position());
+        // Drawn between physics steps with the truck, as the cameras are: no shudder against it.
+        goTransform->setDrawnWith(aTransform);
+    }
     setTarget = true;
 }
 
@@ -61,6 +75,45 @@ void CarUI::onFrame() {
                                    eng::math::yawOnly(anchor->rotation()));
 }
 
+void CarUI::onAfterFrame() { placePlate(); }
+
+void CarUI::placePlate() {
+    eng::Transform& plate = transform();
+    eng::Transform* holder = goTransform.get();
+    eng::Canvas* canvas = getComponent<eng::Canvas>();
+    const eng::Camera* cam = eng::Camera::main();
+    if (!holder || holder == &plate || !cam || cam->orthographic) return;
+    const eng::Transform& view = cam->transform();
+    const eng::Quat facing = view.rotation();
+    const eng::Vec3 right = facing * eng::math::kRight, up = facing * eng::math::kUp,
+                    forward = facing * eng::math::kForward;
+    // The plate's place before any slide: where the holder puts it.
+    const eng::Vec3 rel = holder->position() - view.position();
+    const float z = glm::dot(rel, forward);
+    plateShown = z > cam->nearClip + kNearest;
+    if (canvas) canvas->setEnabled(plateShown);
+    if (!plateShown) return;
+    float aspect = 16.0f / 9.0f;
+    if (auto* events = world().system<eng::EventSystem>()) {
+        const eng::Vec2 px = events->screenSize();
+        if (px.x > 0 && px.y > 0) aspect = cam->aspect(static_cast<int>(px.x), static_cast<int>(px.y));
+    }
+    // Half the picture's size at the plate's distance, less the margin.
+    const float halfH = std::tan(glm::radians(cam->fieldOfView) * 0.5f) * z;
+    const float halfW = halfH * aspect;
+    const float margin = screenMargin * 2 * halfH;
+    eng::Vec2 halfPlate{1, 1};
+    if (const auto* rt = getComponent<eng::RectTransform>()) halfPlate = rt->sizeDelta * 0.5f;
+    halfPlate = {halfPlate.x * std::abs(ownScale_.x), halfPlate.y * std::abs(ownScale_.y)};
+    const float roomW = std::max(halfW - margin, 0.0f), roomH = std::max(halfH - margin, 0.0f);
+    plateFit = std::min({1.0f, halfPlate.x > 0 ? roomW / halfPlate.x : 1.0f, halfPlate.y > 0 ? roomH / halfPlate.y : 1.0f});
+    const float hw = halfPlate.x * plateFit, hh = halfPlate.y * plateFit;
+    const float x = std::clamp(glm::dot(rel, right), -(roomW - hw), roomW - hw);
+    const float y = std::clamp(glm::dot(rel, up), -(roomH - hh), roomH - hh);
+    plate.setPositionAndRotation(view.position() + right * x + up * y + forward * z, facing);
+    plate.setLocalScale(ownScale_ * plateFit);
+}
+
 void CarUI::describe(eng::TypeBuilder<CarUI>& t) {
     t.staticProperty("carUI", [] { return CarUI::carUI(); });
     t.field("textSpeed", &CarUI::textSpeed);
@@ -75,6 +128,9 @@ void CarUI::describe(eng::TypeBuilder<CarUI>& t) {
     t.field("goTransform", &CarUI::goTransform);
     t.field("targetTransform", &CarUI::targetTransform);
     t.field("setTarget", &CarUI::setTarget);
+    t.field("screenMargin", &CarUI::screenMargin);
+    t.readOnly("plateShown", [](const CarUI& c) { return c.plateShown; });
+    t.readOnly("plateFit", [](const CarUI& c) { return c.plateFit; });
     t.method("SetTarget", &CarUI::SetTarget);
 }
 

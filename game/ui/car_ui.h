@@ -1,9 +1,13 @@
 #pragma once
 // The truck HUD: a small panel in the 3D scene that rides with the truck, holding the speed,
 // cargo, cargo-health and time readouts. Its holder (the parent object) follows the truck's HUD
-// anchor every frame, turning only about the vertical axis.
+// anchor every frame, turning only about the vertical axis. The plate itself (this object) then
+// turns to face the main camera, so its text never reads mirrored or skewed, and slides (or
+// shrinks) towards the picture's middle so that it stays inside the screen; behind or too close
+// to the camera (the driver's-seat and bumper views) it is not drawn.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace eng { class GameObject; class Text; class Transform; }
 
@@ -29,10 +33,21 @@ public:
     eng::Ref<eng::Transform> targetTransform;  // the anchor followed
     bool setTarget = false;
 
+    // The plate's placement for the camera (an addition to the holder's following).
+    float screenMargin = 0.03f;  // of the picture's height kept free at its edges
+    bool plateShown = false;     // drawn this frame: in front of the camera
+    float plateFit = 1;          // 1, or less when the plate had to shrink to fit
+
     void SetTarget(eng::Transform* aTransform);
 
     void onCreate() override;
     void onFrame() override;
+    void onAfterFrame() override;
+
+private:
+    // Turns, moves and scales the plate for the main camera's view of this frame.
+    void placePlate();
+    eng::Vec3 ownScale_{1, 1, 1};  // the plate's scale as the scene set it
 };
 
 }  // namespace lc

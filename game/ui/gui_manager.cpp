@@ -92,7 +92,7 @@ void GuiManager::onCreate() {
         SetDoneMission(stars);
         SetPlayerMoney();
     });
-    m.failed.connect(this, [this] { SetFMission(); });
+    m.failed.connect(this, [this](FailReason why) { SetFMission(why); });
     m.abandoned.connect(this, [this] { reveal(panelBg); });
     ctx.truckSignals.speedChanged.connect(this, [this](int32_t a) { SetSpeed(a); });
 }
@@ -228,6 +228,10 @@ std::string GuiManager::timeText(int32_t t) {
     return std::to_string(m) + ":" + (s < 10 && s >= 0 ? "0" : "") + std::to_string(s);
 }
 
+std::string GuiManager::currencyText(int64_t v) { return "T$" + std::to_string(v); }
+
+std::string GuiManager::earnedText(int64_t v) { return (v >= 0 ? "+" : "") + std::to_string(v); }
+
 std::string GuiManager::healthText(int32_t h) { return std::to_string(h) + "%"; }
 
 std::string GuiManager::cargoText(int32_t a, int32_t c) { return std::to_string(a) + " / " + std::to_string(c); }
@@ -332,6 +336,9 @@ void GuiManager::SetPlayerMoney() {
 
 void GuiManager::SetDoneMission(int32_t a) {
     shownStars = a;
+    // The label's last count is what the player saw before this delivery paid.
+    moneyBefore = static_cast<int32_t>(cMoney);
+    moneyAfter = SaveData::PlayerMoney();
     PauseGame(true);
     if (!mdStarsList.empty() && mdStarsList.front()) {
         const eng::Color first = mdStarsList.front()->color;
@@ -346,13 +353,33 @@ void GuiManager::SetDoneMission(int32_t a) {
             eng::tween::scale(o, own, eng::Vec3(kStarPopScale), kStarPop).delay(d).realTime().pingPong(1);
         }
     }
+    setText(labelMoneyBefore, currencyText(moneyBefore));
+    setText(labelMoneyAfter, currencyText(moneyBefore));
+    const int64_t earned = int64_t{moneyAfter} - moneyBefore;
+    setText(labelMoneyEarned, earnedText(earned));
+    setActive(replayNote, earned == 0);
+    if (eng::Text* after = labelMoneyAfter.get()) {
+        eng::Ref<eng::Text> label(after);
+        eng::tween::value(&after->gameObject(), static_cast<float>(moneyBefore), static_cast<float>(moneyAfter),
+                          kEarnedCount)
+            .delay(kEarnedCountDelay)
+            .realTime()
+            .onUpdate([label](float v) {
+                if (eng::Text* t = label.get()) t->text = currencyText(static_cast<int64_t>(std::lround(v)));
+            });
+    }
     reveal(panelMissionDone);
     reveal(panelBg);
     if (auto* cameras = world().findComponent<CameraSwitcher>()) cameras->ShowConfetti();
 }
 
-void GuiManager::SetFMission() {
+void GuiManager::SetFMission() { SetFMission(FailReason::Other); }
+
+void GuiManager::SetFMission(FailReason why) {
     shownFailure = true;
+    shownFailReason = why;
+    for (size_t k = 0; k < failReasonGo.size(); ++k)
+        setActive(failReasonGo[k], static_cast<int32_t>(k) == static_cast<int32_t>(why));
     PauseGame(true);
     reveal(panelMissionF);
     reveal(panelBg);
@@ -407,10 +434,18 @@ void GuiManager::describe(eng::TypeBuilder<GuiManager>& t) {
     t.field("bubbleGo", &GuiManager::bubbleGo);
     t.field("bubbleText", &GuiManager::bubbleText);
     t.field("bubbleTextIdList", &GuiManager::bubbleTextIdList);
+    t.field("failReasonGo", &GuiManager::failReasonGo);
+    t.field("labelMoneyBefore", &GuiManager::labelMoneyBefore);
+    t.field("labelMoneyAfter", &GuiManager::labelMoneyAfter);
+    t.field("labelMoneyEarned", &GuiManager::labelMoneyEarned);
+    t.field("replayNote", &GuiManager::replayNote);
     t.field("cMoney", &GuiManager::cMoney);
     t.field("aus", &GuiManager::aus);
     t.field("shownStars", &GuiManager::shownStars);
     t.field("shownFailure", &GuiManager::shownFailure);
+    t.field("shownFailReason", &GuiManager::shownFailReason);
+    t.field("moneyBefore", &GuiManager::moneyBefore);
+    t.field("moneyAfter", &GuiManager::moneyAfter);
     t.readOnly("paused", [](const GuiManager& g) { return g.paused(); });
     t.method("SetSpeed", &GuiManager::SetSpeed);
     t.method("SetTimer", static_cast<void (GuiManager::*)(bool)>(&GuiManager::SetTimer));
@@ -423,7 +458,8 @@ void GuiManager::describe(eng::TypeBuilder<GuiManager>& t) {
     t.method("PauseGame", &GuiManager::PauseGame);
     t.method("SetPlayerMoney", &GuiManager::SetPlayerMoney);
     t.method("SetDoneMission", &GuiManager::SetDoneMission);
-    t.method("SetFMission", &GuiManager::SetFMission);
+    t.method("SetFMission", static_cast<void (GuiManager::*)()>(&GuiManager::SetFMission));
+    t.method("SetFMission", static_cast<void (GuiManager::*)(FailReason)>(&GuiManager::SetFMission));
     t.method("ShowBubble", &GuiManager::ShowBubble);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/tween/tween_handle.h"
+#include "game/base/fail_reason.h"
 
 namespace eng { class AudioSource; class Button; class GameObject; class Image; class Text; }
 
@@ -51,6 +52,13 @@ public:
     eng::Ref<eng::GameObject> bubbleGo;
     eng::Ref<eng::Text> bubbleText;
     std::vector<int32_t> bubbleTextIdList;                 // localization ids of the hints
+    // The result screens' additions: why a mission failed (one object per FailReason, its
+    // icon and text) and, on the done panel, the money before and after the delivery.
+    std::vector<eng::Ref<eng::GameObject>> failReasonGo;
+    eng::Ref<eng::Text> labelMoneyBefore, labelMoneyAfter, labelMoneyEarned;
+    eng::Ref<eng::GameObject> replayNote;  // shown when a delivery earned nothing new
+    static constexpr float kEarnedCountDelay = 0.5f;  // real s after the done panel opens
+    static constexpr float kEarnedCount = 1.0f;       // real s of the count from before to after
     float cMoney = 0;                             // what the money label last counted to
     std::vector<eng::Ref<eng::AudioSource>> aus;  // sources muted by the last pause
 
@@ -71,8 +79,9 @@ public:
     void SetPlayerMoney();
     // The mission-done screen with `a` (1..3) stars lit one after another.
     void SetDoneMission(int32_t a);
-    // The mission-failed screen.
+    // The mission-failed screen, saying why.
     void SetFMission();
+    void SetFMission(FailReason why);
     // A random hint for 3.25 s of game time.
     void ShowBubble();
 
@@ -82,6 +91,8 @@ public:
     // Last star result shown and whether the failure screen was asked for.
     int32_t shownStars = 0;
     bool shownFailure = false;
+    FailReason shownFailReason = FailReason::Other;
+    int32_t moneyBefore = 0, moneyAfter = 0;  // what the done panel counts between
 
     // Text forms of the HUD readouts and of the money label.
     static std::string speedText(int32_t a);
@@ -89,6 +100,8 @@ public:
     static std::string healthText(int32_t h);
     static std::string cargoText(int32_t a, int32_t c);
     static std::string moneyText(float v);
+    static std::string currencyText(int64_t v);  // "T$1300"
+    static std::string earnedText(int64_t v);    // "+300"
 
     void onCreate() override;
     void onStart() override;

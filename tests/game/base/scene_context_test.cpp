@@ -56,7 +56,7 @@ TEST_F(SceneContextTest, ASceneLoadStartsAFreshContext) {
     ASSERT_NE(GuiManager::myGuiManager(), nullptr);
     ASSERT_NE(GameManager::myGameManager(), nullptr);
     int heard = 0;
-    SceneContext::current().missionSignals.failed.connect(nullptr, [&] { ++heard; });
+    SceneContext::current().missionSignals.failed.connect(nullptr, [&](FailReason) { ++heard; });
     EXPECT_EQ(SceneContext::current().missionSignals.failed.listenerCount(), 2u) << "the GUI and this test";
 
     ASSERT_TRUE(world.loadSceneNow("B"));
@@ -64,7 +64,7 @@ TEST_F(SceneContextTest, ASceneLoadStartsAFreshContext) {
     EXPECT_EQ(GuiManager::myGuiManager(), nullptr);
     EXPECT_EQ(GameManager::myGameManager(), nullptr);
     EXPECT_EQ(PlayerCar::playerCar(), nullptr);
-    SceneContext::current().missionSignals.failed.emit();
+    SceneContext::current().missionSignals.failed.emit(FailReason::Other);
     EXPECT_EQ(heard, 0) << "a listener of the old scene's context is gone with it";
     EXPECT_EQ(SceneContext::current().missionSignals.failed.listenerCount(), 0u);
 }
