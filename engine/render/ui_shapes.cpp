@@ -86,13 +86,13 @@ std::map<std::string, Parts> build() {
     m["arrowLeft"] = {box({0.3f, 0}, {0.55f, 0.26f}), tri({0.05f, -0.85f}, {0.05f, 0.85f}, {-1, 0})};
     m["arrowRight"] = {box({-0.3f, 0}, {0.55f, 0.26f}), tri({-0.05f, -0.85f}, {-0.05f, 0.85f}, {1, 0})};
     {
-        // The gas pedal: a tall pad of ribs on its hinge; the brake pedal: a wide, low pad of
-        // ribs on its arm. Gaps between the ribs read as the pad's grooves.
-        Parts gas = {box({0, -0.9f}, {0.34f, 0.1f}, 0.05f)};
-        for (int i = 0; i < 6; ++i) gas.push_back(box({0, 0.82f - 0.28f * static_cast<float>(i)}, {0.42f, 0.1f}, 0.08f));
+        // The gas pedal: a tall pad, its rim and grooves, on a hinge at the floor; the brake
+        // pedal: a wide, low pad hanging from its arm.
+        Parts gas = {box({0, 0.1f}, {0.5f, 0.85f}, 0.2f, 0.1f), circle({0, -0.9f}, 0.1f)};
+        for (int i = 0; i < 5; ++i) gas.push_back(box({0, 0.62f - 0.26f * static_cast<float>(i)}, {0.26f, 0.06f}, 0.05f));
         m["pedalGas"] = gas;
-        Parts brake = {box({0, 0.72f}, {0.12f, 0.26f}, 0.05f)};
-        for (int i = 0; i < 4; ++i) brake.push_back(box({0, 0.3f - 0.28f * static_cast<float>(i)}, {0.88f, 0.1f}, 0.08f));
+        Parts brake = {box({0, -0.2f}, {0.9f, 0.52f}, 0.2f, 0.1f), box({0, 0.66f}, {0.1f, 0.34f}, 0.05f)};
+        for (int i = 0; i < 3; ++i) brake.push_back(box({0, 0.04f - 0.24f * static_cast<float>(i)}, {0.64f, 0.06f}, 0.05f));
         m["pedalBrake"] = brake;
     }
     {

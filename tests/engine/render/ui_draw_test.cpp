@@ -242,6 +242,24 @@ TEST_F(UiDrawTest, EveryBuiltInIconDrawsInsideItsBox) {
     }
 }
 
+// The steering buttons' arrows point their own way: above the stem only the head has ink, and
+// it lies on the side the arrow points to.
+TEST_F(UiDrawTest, TheSteeringArrowsPointTheirWay) {
+    GameObject* c = canvas("Canvas");
+    GameObject* icon = box(c, {440, 160}, {400, 400}, kWhite);  // pixels 110..210 x 40..140
+    auto* img = icon->getComponent<eng::Image>();
+    for (const auto& [name, side] : {std::pair{"arrowLeft", -1}, std::pair{"arrowRight", 1}}) {
+        img->sprite = name;
+        const eng::RgbaImage pic = draw();
+        double sum = 0;
+        int n = 0;
+        for (int x = 110; x < 210; ++x)
+            if (!near(px(pic, x, 115), kBack, 60)) sum += x, ++n;
+        ASSERT_GT(n, 0) << name << " has a head above its stem";
+        EXPECT_GT(side * (sum / n - 160), 5) << name << " points the other way";
+    }
+}
+
 TEST_F(UiDrawTest, ACameraPictureShowsInAnImageTheSameFrame) {
     eng::TextureLibrary::instance().renderTarget("test_ui_minimap", 64, 64);
     eng::Camera* mini = camera({0, 50, 0}, {0, 0, 0}, "Untagged");
