@@ -222,11 +222,11 @@ def gui_panel(name, children, size=(820, 560)):
 
 def mission_emblems():
     """One emblem per mission kind (Time, Damage, TimeDamage, Bomb, BombTime), drawn from icons."""
-    kinds = [((0.2, 0.55, 0.95, 1), [("ring", (0, 0), 110), ("arrow", (0, 18), 44)]),
+    kinds = [((0.2, 0.55, 0.95, 1), [("clock", (0, 0), 116)]),
              ((0.95, 0.5, 0.15, 1), [("cargo", (0, 0), 100), ("cross", (38, -38), 46)]),
-             ((0.65, 0.3, 0.85, 1), [("cargo", (-26, -14), 78), ("ring", (34, 30), 64)]),
+             ((0.65, 0.3, 0.85, 1), [("cargo", (-28, -22), 72), ("clock", (34, 32), 62)]),
              ((0.85, 0.15, 0.1, 1), [("triangle", (0, 4), 110), ("circle", (0, -10), 30)]),
-             ((0.95, 0.75, 0.1, 1), [("triangle", (-22, -10), 84), ("ring", (38, 34), 62)])]
+             ((0.95, 0.75, 0.1, 1), [("triangle", (-22, -10), 84), ("clock", (38, 34), 64)])]
     out = []
     for k, (color, icons) in enumerate(kinds):
         out.append({"name": "missionType%d" % k, "active": False,
