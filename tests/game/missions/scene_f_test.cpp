@@ -6,6 +6,8 @@
 
 #include "engine/content/content_library.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/services/mobile_services.h"
@@ -13,6 +15,7 @@
 #include "game/shell/save_data.h"
 #include "game/ui/gui_manager.h"
 #include "game/truck/player_car.h"
+#include "game/truck/road_graph.h"
 #include "game_fixture.h"
 
 namespace lc::testing {
@@ -68,6 +71,56 @@ TEST_F(SceneFTest, HoldsTheMissionsDestinationsAndLevelObjects) {
     EXPECT_EQ(hud->textHealth->gameObject().name(), "textHealth");
     EXPECT_NE(world.findComponent<GuiManager>(), nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The world's scenery keeps off the roads: along every road of the network, in both lanes, at
+// the carriageway's edges and (where the road is on the ground) along both kerbs and the
+// pavements' middles, a ray a hand above the road meets no collider of the world. A kerb, a
+// sign or a building that stood in the way would trap the truck or the traffic.
+TEST_F(SceneFTest, NothingOfTheWorldStandsOnTheRoadsOrTheirPavements) {
+    load();
+    world.frame(1.0f / 60);
+    eng::GameObject* scenery = world.find("World");
+    ASSERT_NE(scenery, nullptr);
+    auto* physics = world.system<eng::PhysicsSystem>();
+    ASSERT_NE(physics, nullptr);
+    const RoadGraph& roads = RoadGraph::world();
+    ASSERT_FALSE(roads.edges().empty());
+    eng::physics::RaycastFilter filter;
+    filter.accept = [&](const eng::Collider& c) {
+        return c.gameObject().isDescendantOf(scenery) && c.gameObject().tag() != "Road";
+    };
+    struct Lane {
+        float offset;   // m right of the centre line
+        bool onGround;  // only where the road lies on the ground (the bridge has railings there)
+    };
+    const Lane lanes[] = {{-2.5f, false}, {2.5f, false}, {-4.5f, false}, {4.5f, false},
+                          {-5.1f, true},  {5.1f, true},  {-6.8f, true},  {6.8f, true}};
+    std::vector<std::string> blocked;
+    int rays = 0;
+    for (const RoadGraph::Edge& e : roads.edges()) {
+        const eng::Vec3 a = roads.nodes()[e.a], b = roads.nodes()[e.b];
+        const eng::Vec3 along = b - a;
+        const float length = glm::length(along);
+        if (length < 1) continue;
+        const eng::Vec3 dir = along / length;
+        const eng::Vec3 right = glm::normalize(glm::cross(dir, eng::math::kUp));
+        const bool raised = std::max(a.y, b.y) > 0.01f;
+        for (const Lane& lane : lanes) {
+            if (lane.onGround && raised) continue;
+            // The pavements part where roads meet; the sides of a junction are left out.
+            const float skip = lane.onGround ? 10.0f : 0.0f;
+            for (float t = skip; t + 2 <= length - skip; t += 2) {
+                const eng::Vec3 from = a + dir * t + right * lane.offset + eng::Vec3(0, 0.12f, 0);
+                eng::RaycastHit hit;
+                ++rays;
+                if (physics->raycast(from, dir, 2, hit, filter) && blocked.size() < 10)
+                    blocked.push_back(hit.collider ? hit.collider->gameObject().path() : "?");
+            }
+        }
+    }
+    EXPECT_GT(rays, 10000);
+    EXPECT_TRUE(blocked.empty()) << blocked.size() << " blocked, the first " << blocked.front();
 }
 
 TEST_F(SceneFTest, TheLevelStartSpawnsTheChosenTruckAtTheMissionAndLoadsItsCargo) {
