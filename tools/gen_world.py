@@ -322,20 +322,14 @@ def build_roads(reserved):
 
 
 def crossing(name, jx, jz, dx, dz):
-    """A zebra crossing on the arm of junction (jx, jz) that leaves it towards (dx, dz): white
-    bars along the road, 0.5 m wide with 0.5 m between them."""
+    """A zebra crossing on the arm of junction (jx, jz) that leaves it towards (dx, dz): one
+    textured slab, its texture's stripes (u) repeating across the road."""
     at = ROAD_W / 2 + 1 + 1.6
     x, z = jx + dx * at, jz + dz * at
-    y = road_height(x, z)
-    rx, rz = dz, -dx
-    yaw = math.degrees(math.atan2(dx, dz))
-    bars = []
-    count = int((ROAD_W - 1) / 1.0)
-    for k in range(count):
-        off = (k - (count - 1) / 2) * 1.0
-        bars.append(mesh("Bar %d" % k, "box", [rx * off, 0, rz * off], [0.5, 0.02, 3.0], LINE, [0, yaw, 0],
-                         shadows=False))
-    return {"name": name, "position": r3([x, y + 0.055, z]), "children": bars}
+    width = ROAD_W - 0.8
+    yaw = math.degrees(math.atan2(dz, -dx))   # the slab's length runs across the road
+    return mesh(name, "box", [x, road_height(x, z) + 0.055, z], [3.0, 0.02, width], WHITE, [0, yaw, 0], shadows=False,
+                tex="road_crossing", repeat=[round(width / 1.0), 1])
 
 
 def build_bridge_and_hill():
@@ -354,8 +348,11 @@ def build_bridge_and_hill():
         # the embankment or the bridge's pillars below the deck
         axis, fixed, a, b, ramp, h = RAISED[idx]
         if idx == 0:  # the hill: a grassy mound under the raised street
+            # Its crown stays 0.3 m under the raised road: a mound poking through the deck shows
+            # as a green lens over the road on the map, seen from above.
             length = b - a
-            parts.append(mesh("Hill", "sphere", [(a + b) / 2, -length * 0.08, fixed], [length * 1.1, h * 2.6 + length * 0.16, 70],
+            below = -length * 0.08
+            parts.append(mesh("Hill", "sphere", [(a + b) / 2, below, fixed], [length * 1.1, 2 * (h - 0.3 - below), 70],
                               GRASS, shadows=True))
         else:
             for k in range(3):
@@ -553,20 +550,17 @@ def facade(name, w, h, d, side, y0, y1, tex, color, bay_repeat):
 
 
 def door(side, w, h, d, along, width):
-    """A door in its frame, `along` m from the middle of the side, standing out of the facade."""
-    out = []
-    for part, (dw, dh, depth, y, color) in (("Door frame", (width + 0.3, 2.55, 0.08, 1.275, [0.92, 0.92, 0.9, 1])),
-                                            ("Door", (width, 2.4, 0.12, 1.2, [0.35, 0.24, 0.16, 1]))):
-        if side < 2:
-            sign = 1 if side == 0 else -1
-            pos = [along / w, y / h - 0.5, sign * (0.5 + (0.05 + depth / 2) / d)]
-            scale = [dw / w, dh / h, depth / d]
-        else:
-            sign = 1 if side == 2 else -1
-            pos = [sign * (0.5 + (0.05 + depth / 2) / w), y / h - 0.5, along / d]
-            scale = [depth / w, dh / h, dw / d]
-        out.append(mesh("%s %d" % (part, side), "box", pos, scale, color, shadows=False))
-    return out
+    """A door `along` m from the middle of the side, standing out of the facade."""
+    dh, depth = 2.4, 0.12
+    if side < 2:
+        sign = 1 if side == 0 else -1
+        pos = [along / w, dh / 2 / h - 0.5, sign * (0.5 + (0.05 + depth / 2) / d)]
+        scale = [width / w, dh / h, depth / d]
+    else:
+        sign = 1 if side == 2 else -1
+        pos = [sign * (0.5 + (0.05 + depth / 2) / w), dh / 2 / h - 0.5, along / d]
+        scale = [depth / w, dh / h, width / d]
+    return mesh("Door %d" % side, "box", pos, scale, [0.35, 0.24, 0.16, 1], shadows=False)
 
 
 def building(name, x, z, w, h, d, col, roof, yaw):
@@ -583,7 +577,7 @@ def building(name, x, z, w, h, d, col, roof, yaw):
             continue
         span = w if side < 2 else d
         along = DETAIL.uniform(-0.3, 0.3) * max(0.0, span - 4)
-        kids.extend(door(side, w, h, d, along, 2.2 if tall else 1.2))
+        kids.append(door(side, w, h, d, along, 2.2 if tall else 1.2))
     if h <= 10 and DETAIL.random() < 0.55:
         rise = min(w, d) * 0.3
         tone = DETAIL.choice([[0.55, 0.25, 0.2, 1], [0.35, 0.32, 0.3, 1], [0.45, 0.3, 0.22, 1]])
