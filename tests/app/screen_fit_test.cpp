@@ -160,18 +160,34 @@ protected:
         lc::registerGame(*world);
     }
 
+    // What the screen shows now: its UI objects, in hierarchy order, and the texts taking turns.
+    struct Shown {
+        std::vector<eng::GameObject*> widgets;
+        std::map<const eng::Text*, std::vector<std::string>> turns;
+    };
+    Shown shown() const {
+        Shown out;
+        const eng::EventSystem& events = *world->system<eng::EventSystem>();
+        for (eng::GameObject* root : world->roots()) walk(*root, [&](eng::GameObject& o) {
+            if (events.frameOf(o).onCanvas) out.widgets.push_back(&o);
+        });
+        out.turns = textsTakingTurns();
+        return out;
+    }
+
     // What the screen shows now, laid out on `s`: every fault found, one line each.
-    void checkScreen(const std::string& where, const Screen& s, std::vector<std::string>& faults) {
+    void checkScreen(const std::string& where, const Screen& s, const Shown& ui, std::vector<std::string>& faults) {
         eng::EventSystem& events = *world->system<eng::EventSystem>();
         events.setScreenSize({static_cast<float>(s.width), static_cast<float>(s.height)});
         events.setSafeArea(s.insets);
         const eng::Rect safe = events.safeRect();
         std::vector<std::pair<eng::GameObject*, eng::Rect>> touchable;
-        const auto turns = textsTakingTurns();
+        const auto& turns = ui.turns;
         auto fault = [&](const std::string& what) { faults.push_back(where + " on " + s.name + ": " + what); };
-        for (eng::GameObject* root : world->roots()) walk(*root, [&](eng::GameObject& o) {
+        for (eng::GameObject* w : ui.widgets) {
+            eng::GameObject& o = *w;
             const eng::WidgetFrame f = events.frameOf(o);
-            if (!f.onCanvas || f.worldSpace() || !f.canvasEnabled || f.alpha < eng::EventSystem::kHiddenAlpha) return;
+            if (!f.onCanvas || f.worldSpace() || !f.canvasEnabled || f.alpha < eng::EventSystem::kHiddenAlpha) continue;
             const eng::Rect r = f.screenRect;
             const bool inside = r.min.x >= safe.min.x - 0.5f && r.min.y >= safe.min.y - 0.5f &&
                                 r.max.x <= safe.max.x + 0.5f && r.max.y <= safe.max.y + 0.5f;
@@ -193,7 +209,7 @@ protected:
                 for (const std::string& shown : it == turns.end() ? std::vector<std::string>{t->text} : it->second)
                     checkText(o, *t, shown, f, fault);
             }
-        });
+        }
         for (size_t i = 0; i < touchable.size(); ++i)
             for (size_t j = i + 1; j < touchable.size(); ++j)
                 if (overlap(touchable[i].second, touchable[j].second))
@@ -211,14 +227,12 @@ protected:
             for (int32_t id : ids) v.push_back(lc::LocalizationText::withLineBreaks(lc::GameLocalization::GetCL(id)));
             return v;
         };
-        for (eng::GameObject* root : world->roots()) walk(*root, [&](eng::GameObject& o) {
-            if (const auto* tips = o.getComponent<lc::TipsLabel>(); tips && tips->labelTips.get())
-                out[tips->labelTips.get()] = rows(tips->tipsIdList);
-            if (const auto* gui = o.getComponent<lc::GuiManager>()) {
-                if (gui->bubbleText.get()) out[gui->bubbleText.get()] = rows(gui->bubbleTextIdList);
-                if (gui->missionAStartText.get()) out[gui->missionAStartText.get()] = rows({121, 122, 123, 124, 125});
-            }
-        });
+        for (const lc::TipsLabel* tips : world->findComponents<lc::TipsLabel>())
+            if (tips->labelTips.get()) out[tips->labelTips.get()] = rows(tips->tipsIdList);
+        for (const lc::GuiManager* gui : world->findComponents<lc::GuiManager>()) {
+            if (gui->bubbleText.get()) out[gui->bubbleText.get()] = rows(gui->bubbleTextIdList);
+            if (gui->missionAStartText.get()) out[gui->missionAStartText.get()] = rows({121, 122, 123, 124, 125});
+        }
         return out;
     }
 
@@ -281,7 +295,20 @@ TEST_F(ScreenFit, EveryScreenFitsEveryShapeInEveryLanguage) {
             events.setSafeArea({});
             events.setScreenSize({1280, 720});
             ASSERT_EQ(runner.runText(step.script), 0) << "reaching " << step.screen << ": " << err.str();
-            for (const Screen& s : kScreens) checkScreen(std::string(language) + ", " + step.screen, s, faults);
+            const Shown ui = shown();
+            for (const Screen& s : kScreens) checkScreen(std::string(language) + ", " + step.screen, s, ui, faults);
+            // The failed panel shows one of its reasons at a time: each of them in turn.
+            if (std::string(step.screen) == "failed") {
+                const lc::GuiManager* gui = world->findComponent<lc::GuiManager>();
+                ASSERT_NE(gui, nullptr);
+                for (size_t k = 0; k < gui->failReasonGo.size(); ++k) {
+                    for (size_t j = 0; j < gui->failReasonGo.size(); ++j)
+                        if (eng::GameObject* o = gui->failReasonGo[j].get()) o->setActive(j == k);
+                    const Shown reason = shown();
+                    for (const Screen& s : kScreens)
+                        checkScreen(std::string(language) + ", failed for reason " + std::to_string(k), s, reason, faults);
+                }
+            }
         }
         std::string all;
         for (const std::string& f : faults) all += f + "\n";
