@@ -7,6 +7,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "game/base/scene_context.h"
@@ -31,6 +33,10 @@ void CarCamera::describe(eng::TypeBuilder<CarCamera>& t) {
     t.field("shakePerHit", &CarCamera::shakePerHit);
     t.field("maxShake", &CarCamera::maxShake);
     t.field("shake", &CarCamera::shake);
+    t.field("occlusionRadius", &CarCamera::occlusionRadius);
+    t.field("minPullIn", &CarCamera::minPullIn);
+    t.field("pullOutRate", &CarCamera::pullOutRate);
+    t.readOnly("pulledIn", [](const CarCamera& c) { return c.pulledIn; });
     t.method("Shake", &CarCamera::Shake);
 }
 
@@ -51,6 +57,12 @@ void CarCamera::findTruck() {
     }
     playerRigid = playerCar->getComponent<eng::RigidBody>();
     cam = getComponent<eng::Camera>();
+    // The view is blocked by the world and the traffic, not by the truck or its load.
+    sight_.ignoreBody = playerRigid.get();
+    sight_.accept = [](const eng::Collider& c) {
+        const std::string& tag = c.gameObject().tag();
+        return tag != "Cargo" && tag != "Player" && tag != "PlayerTruck" && tag != "TruckBody";
+    };
     // Drawn between physics steps, the truck moves smoothly; the view moves with it.
     transform().setDrawnWith(playerCar.get());
 }
@@ -93,11 +105,37 @@ void CarCamera::onAfterFrame() {
     const float yaw = eng::math::lerpAngle(self.eulerAngles().y, targetYaw, rotationDamping * dt);
     const float correction = eng::math::lerp(-1, 0, speed * 3 / 20);
     const eng::Vec3 at = truck->position();
-    const float newHeight = eng::math::lerp(self.position().y, at.y + height + correction, heightDamping * dt);
+    // A pulled-in camera smooths its height from where the rules had it, not from where it stood.
+    const bool wasPulled = pulledIn > 0 && eng::math::distance(self.position(), placed_) < 1e-4f;
+    const float fromHeight = wasPulled ? ruleHeight_ : self.position().y;
+    const float newHeight = eng::math::lerp(fromHeight, at.y + height + correction, heightDamping * dt);
     eng::Vec3 p = at - (eng::math::euler(0, yaw, 0) * eng::math::kForward) * distance;
     p.y = newHeight;
+    const eng::Vec3 look = at + eng::math::kUp * heightOffset;
+    ruleHeight_ = newHeight;
+    pulledIn = 0;
+    const float full = eng::math::length(p - look);
+    if (full > minPullIn) {
+        const eng::Vec3 dir = (p - look) / full;
+        const float clear = std::max(minPullIn, clearDistance(look, dir, full));
+        // In at once when something is in the way; back out over a moment.
+        if (reach_ < 0 || clear <= reach_) {
+            reach_ = clear;
+        } else {
+            reach_ += std::max(1.0f, (clear - reach_) * pullOutRate) * dt;
+            if (reach_ >= full) reach_ = -1;
+            else reach_ = std::min(reach_, clear);
+        }
+        if (reach_ >= 0 && reach_ < full) {
+            p = look + dir * reach_;
+            pulledIn = full - reach_;
+        }
+    } else {
+        reach_ = -1;
+    }
+    placed_ = p;
     self.setPosition(p);
-    self.lookAt(at + eng::math::kUp * heightOffset);
+    self.lookAt(look);
     const eng::Vec3 e = self.eulerAngles();
     self.setEulerAngles({e.x, e.y, std::clamp(tiltAngle, -kMaxRoll, kMaxRoll)});
     if (shakeLeft_ > 0) {
@@ -108,6 +146,22 @@ void CarCamera::onAfterFrame() {
         shakeOffset_ = eng::Vec3{std::sin(t * 53.0f), std::sin(t * 61.0f + 1.3f), 0.5f * std::sin(t * 47.0f + 2.1f)} * size;
         self.setPosition(self.position() + shakeOffset_);
     }
+}
+
+float CarCamera::clearDistance(const eng::Vec3& from, const eng::Vec3& dir, float length) const {
+    if (!world().system<eng::PhysicsSystem>()) return length;  // a world without physics hides nothing
+    // The centre ray and four beside it, as far out as the camera's near plane reaches.
+    const eng::Vec3 across = glm::cross(eng::math::kUp, dir);
+    const eng::Vec3 side = eng::math::length(across) > 1e-4f ? eng::math::normalize(across) : eng::math::kRight;
+    const eng::Vec3 up = glm::cross(dir, side);
+    const eng::Vec3 offsets[] = {{0, 0, 0}, side * occlusionRadius, -side * occlusionRadius, up * occlusionRadius,
+                                 -up * occlusionRadius};
+    float nearest = length + occlusionRadius;
+    for (const eng::Vec3& o : offsets) {
+        eng::RaycastHit hit;
+        if (eng::physics::raycast(from + o, dir, nearest, hit, sight_)) nearest = std::min(nearest, hit.distance);
+    }
+    return std::max(0.0f, nearest - occlusionRadius);
 }
 
 void CarCamera::Shake(float hitSpeed) {

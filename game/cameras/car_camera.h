@@ -1,9 +1,13 @@
 #pragma once
 // The chase camera: a fixed distance behind the player's truck, its yaw and height smoothed,
 // its field of view widening with speed and a little roll from the truck's sideways slide.
+// Something solid between the truck and the camera (a wall, a bus) pulls the camera in along its
+// line of sight at once; it eases back out once the way is clear, so whenever nothing is in the
+// way the camera stands exactly where the follow rules put it.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/physics/raycast.h"
 
 namespace eng {
 class Camera;
@@ -40,6 +44,17 @@ public:
     float shake = 0;  // m, the current shake's size
     void Shake(float hitSpeed);
 
+    // The pull-in: the camera keeps this far (m) in front of what it would pass through, never
+    // nearer than minPullIn to the point it looks at, and moves back out at pullOutRate per second
+    // of the missing distance.
+    float occlusionRadius = 0.35f;
+    float minPullIn = 1.0f;
+    float pullOutRate = 4.0f;
+    float pulledIn = 0;  // m the camera stands nearer than the follow rules say (0: not pulled in)
+    // The free distance from `from` along `dir` (unit) up to `length`: the nearest solid thing
+    // (not the truck, its cargo or a trigger) that a camera-sized bundle of rays meets.
+    float clearDistance(const eng::Vec3& from, const eng::Vec3& dir, float length) const;
+
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
@@ -49,6 +64,10 @@ private:
     void findTruck();
     eng::Vec3 shakeOffset_{0, 0, 0};  // what the last frame added to the position
     float shakeLeft_ = 0;             // s
+    float reach_ = -1;                // m from the look point the camera may stand; <0: unlimited
+    eng::Vec3 placed_{0, 0, 0};       // where the pull-in put the camera last frame
+    float ruleHeight_ = 0;            // the follow rules' height of that frame
+    eng::physics::RaycastFilter sight_;
 };
 
 }  // namespace lc

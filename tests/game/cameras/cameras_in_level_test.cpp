@@ -1,5 +1,6 @@
 // The level's camera views with the shipped scene and truck: the orbit view turned by a drag on
-// the on-screen pad, and the chase view behind a truck that stands still.
+// the on-screen pad, the chase view behind a truck that stands still, and the chase view pulled
+// in by a bus stopped behind the truck.
 #include <cmath>
 
 #include "engine/input/pointer_ids.h"
@@ -7,7 +8,12 @@
 #include "game/cameras/camera_switcher.h"
 #include "game/cameras/car_camera.h"
 #include "game/cameras/orbit_camera.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/raycast.h"
 #include "engine/physics/rigid_body.h"
+#include "game/missions/game_manager.h"
+#include "game/missions/spawn_manager.h"
+#include "game/traffic/traffic_car.h"
 #include "game/shell/save_data.h"
 #include "game/truck/player_car.h"
 #include "tests/game/level_fixture.h"
@@ -86,6 +92,61 @@ TEST_F(CamerasInLevelTest, TheChaseViewBehindEveryStandingTruckTakesItsRestValue
         EXPECT_NEAR(cam.y - at.y, chase->height - 1, 0.01f);
         EXPECT_NEAR(glm::length(eng::Vec2(cam.x - at.x, cam.z - at.z)), chase->distance, 0.01f);
     }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The shipped bus stops across the road 5 m behind the truck, between it and the chase camera:
+// the camera comes in front of the bus at once with a clear view of the truck, and goes back to
+// the follow rules' place once the bus has gone.
+TEST_F(CamerasInLevelTest, TheChaseViewPullsInFrontOfABusBehindTheTruck) {
+    startLevel();
+    frames(300);
+    auto* chase = world.findComponent<CarCamera>();
+    ASSERT_NE(chase, nullptr);
+    eng::GameObject* truck = PlayerCar::playerCarGo();
+    ASSERT_NE(truck, nullptr);
+    auto horizontal = [&] {
+        const eng::Vec3 d = chase->transform().position() - truck->transform().position();
+        return glm::length(eng::Vec2(d.x, d.z));
+    };
+    ASSERT_NEAR(horizontal(), chase->distance, 0.01f) << "nothing in the way yet";
+    ASSERT_EQ(chase->pulledIn, 0);
+    const eng::Vec3 ruleCamera = chase->transform().position();
+
+    GameManager* gm = GameManager::myGameManager();
+    eng::PrefabRef busPrefab;
+    for (const auto& p : gm->carAIPrefabs)
+        if (p && p->name() == "CarBus") busPrefab = p;
+    ASSERT_TRUE(busPrefab) << "the shipped traffic has a bus";
+    const eng::Vec3 back = -(truck->transform().forward());
+    const eng::Vec3 spot = truck->transform().position() + back * 5.0f;
+    eng::GameObject* bus = SpawnManager::Spawn(busPrefab, {spot.x, spot.y, spot.z},
+                                               eng::math::lookRotation(glm::cross(eng::math::kUp, back)));
+    ASSERT_NE(bus, nullptr);
+    if (auto* ai = bus->getComponent<TrafficCar>()) ai->setEnabled(false);  // stopped
+    auto* box = bus->getComponent<eng::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const float busHalfWidth = box->size().x / 2;
+    frames(2);
+
+    EXPECT_GT(chase->pulledIn, 1.0f);
+    EXPECT_LT(horizontal(), 5 - busHalfWidth) << "the camera stands between the truck and the bus";
+    const eng::Vec3 look = truck->transform().position() + eng::math::kUp * chase->heightOffset;
+    const eng::Vec3 cam = chase->transform().position();
+    eng::physics::RaycastFilter sight;
+    sight.ignoreBody = truck->getComponent<eng::RigidBody>();
+    sight.accept = [](const eng::Collider& c) { return c.gameObject().tag() != "Cargo"; };
+    eng::RaycastHit hit;
+    EXPECT_FALSE(eng::physics::raycast(look, cam - look, glm::length(cam - look), hit, sight))
+        << "the view of the truck is clear, not through " << (hit.gameObject ? hit.gameObject->path() : "");
+    // Without the pull-in the rules would have put the camera where it stood before, behind the bus.
+    EXPECT_TRUE(eng::physics::raycast(look, ruleCamera - look, glm::length(ruleCamera - look), hit, sight));
+
+    SpawnManager::Despawn(bus);
+    frames(180);
+    EXPECT_EQ(chase->pulledIn, 0);
+    EXPECT_NEAR(horizontal(), chase->distance, 0.01f) << "back where the follow rules put it";
+    EXPECT_NEAR(chase->transform().position().y - truck->transform().position().y, chase->height - 1, 0.01f);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
