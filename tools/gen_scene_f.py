@@ -134,9 +134,10 @@ def hud():
                         "panelHealth": "panelHealth", "panelTime": "panelTime",
                         "rotationDamping": 1.5, "heightDamping": 3}],
         "children": [text("textSpeed", "0 km/h", (0, 90), (260, 50), font=40),
+                     # Items and time are the most shown: they stand together under the speed.
                      readout("panelCargo", "textCargo", "0 / 0", 30),
-                     readout("panelHealth", "textHealth", "100%", -30),
-                     readout("panelTime", "textTime", "0:00", -90)]}]}
+                     readout("panelTime", "textTime", "0:00", -30),
+                     readout("panelHealth", "textHealth", "100%", -90)]}]}
 
 
 # ---- the level GUI: driving panel buttons, mission, boosters, pause, result panels, hints ----
@@ -375,7 +376,7 @@ def mission_done_panel():
     stars = [{"name": "star%d" % k, "components": [rect((-170 + 170 * k, 70 + (20 if k == 1 else 0)), (140, 140)),
                                                    {"type": "Image", "sprite": "star", "color": [1, 0.82, 0.1, 0.25],
                                                     "raycastTarget": False}]} for k in range(3)]
-    row_y = -60
+    row_y = -36
     money = [
         text("labelMoneyBefore", "T$0", (-200, row_y), (220, 56), font=34, color=(0.8, 0.85, 0.9, 1)),
         dict(gui_icon("MoneyArrow", "arrow", (-60, row_y), (40, 40), color=GUI_MONEY_TEXT)),
@@ -384,7 +385,7 @@ def mission_done_panel():
         {"name": "replayNote", "active": False, "children": [
             gui_text("Label", 182, "A replayed level pays only the improvement^over your best result.",
                      (0, 0), (720, 56), font=20, color=(0.8, 0.85, 0.9, 1))],
-         "components": [rect((0, -112), (720, 56))]},
+         "components": [rect((0, -92), (720, 56))]},
     ]
     money[1]["components"][1]["rotation"] = -90  # points from before to after
     for t in (money[0], money[2], money[3]):

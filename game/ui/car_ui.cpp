@@ -23,6 +23,9 @@ namespace {
 constexpr float kBehind = 0.1f;
 // Nearer than this (m, past the near clip) the plate would fill the view: it is not drawn.
 constexpr float kNearest = 0.5f;
+// Seen from ahead of the truck, the plate comes this far (m) towards the viewer, out from behind
+// the cab; from behind it stays where the holder is.
+constexpr float kClearOfCab = 2.5f;
 }  // namespace
 
 CarUI* CarUI::carUI() {
@@ -87,8 +90,17 @@ void CarUI::placePlate() {
     const eng::Quat facing = view.rotation();
     const eng::Vec3 right = facing * eng::math::kRight, up = facing * eng::math::kUp,
                     forward = facing * eng::math::kForward;
-    // The plate's place before any slide: where the holder puts it.
-    const eng::Vec3 rel = holder->position() - view.position();
+    // The plate's place before any slide: where the holder puts it, out in front of the cab
+    // for a viewer ahead of the truck.
+    eng::Vec3 at = holder->position();
+    eng::Vec3 toViewer = view.position() - at;
+    toViewer.y = 0;
+    if (eng::math::length(toViewer) > 1e-3f) {
+        toViewer = eng::math::normalize(toViewer);
+        const eng::Vec3 ahead = holder->rotation() * eng::math::kForward;
+        at += toViewer * (kClearOfCab * std::max(0.0f, glm::dot(toViewer, ahead)));
+    }
+    const eng::Vec3 rel = at - view.position();
     const float z = glm::dot(rel, forward);
     plateShown = z > cam->nearClip + kNearest;
     if (canvas) canvas->setEnabled(plateShown);
