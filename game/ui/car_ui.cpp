@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/base/scene_context.h"
+#include "game/cameras/camera_switcher.h"
 #include "game/truck/player_car.h"
 
 namespace lc {
@@ -102,7 +103,11 @@ void CarUI::placePlate() {
     }
     const eng::Vec3 rel = at - view.position();
     const float z = glm::dot(rel, forward);
-    plateShown = z > cam->nearClip + kNearest;
+    // From the driver's seat or the bumper the strip on the screen shows the readouts instead.
+    if (!cameras_) cameras_ = world().findComponent<CameraSwitcher>();
+    const bool onTruck = cameras_ && (cameras_->cState == CameraSwitcher::kDriverSeat ||
+                                      cameras_->cState == CameraSwitcher::kBumper);
+    plateShown = !onTruck && z > cam->nearClip + kNearest;
     if (canvas) canvas->setEnabled(plateShown);
     if (!plateShown) return;
     float aspect = 16.0f / 9.0f;

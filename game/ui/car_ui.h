@@ -3,8 +3,9 @@
 // cargo, cargo-health and time readouts. Its holder (the parent object) follows the truck's HUD
 // anchor every frame, turning only about the vertical axis. The plate itself (this object) then
 // turns to face the main camera, so its text never reads mirrored or skewed, and slides (or
-// shrinks) towards the picture's middle so that it stays inside the screen; behind or too close
-// to the camera (the driver's-seat and bumper views) it is not drawn.
+// shrinks) towards the picture's middle so that it stays inside the screen, and comes out in
+// front of the cab for a viewer ahead of the truck. In the driver's-seat and bumper views (where
+// the screen strip shows the readouts), or behind the camera, it is not drawn.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -12,6 +13,8 @@
 namespace eng { class GameObject; class Text; class Transform; }
 
 namespace lc {
+
+class CameraSwitcher;
 
 class CarUI : public eng::Component {
 public:
@@ -48,6 +51,7 @@ private:
     // Turns, moves and scales the plate for the main camera's view of this frame.
     void placePlate();
     eng::Vec3 ownScale_{1, 1, 1};  // the plate's scale as the scene set it
+    eng::Ref<CameraSwitcher> cameras_;
 };
 
 }  // namespace lc
