@@ -45,6 +45,7 @@ const char* const kUsage =
     "  --autopilot         the autopilot drives: windowed level after level; headless one\n"
     "                      delivery of the current level, printing its result as JSON\n"
     "  --level N           start at level N (saved as the current level)\n"
+    "  --truck N           drive truck N, 0 to 4 (saved as the chosen truck)\n"
     "  --benchmark         a fixed autopilot delivery with traffic; prints one JSON line of\n"
     "                      frame times, draw calls, physics cost and peak memory\n"
     "  --replay FILE       play a recorded drive back and print its end-state hash\n"
@@ -74,6 +75,11 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
             auto r = std::from_chars(v.data(), v.data() + v.size(), o.level);
             if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.level < 0)
                 return "--level needs a whole number >= 0, not '" + v + "'";
+        } else if (a == "--truck") {
+            if (!(err = value(v)).empty()) return err;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), o.truck);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.truck < 0 || o.truck > 4)
+                return "--truck needs a truck number from 0 to 4, not '" + v + "'";
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -205,6 +211,7 @@ int runGame(const AppOptions& o) {
     eng::installEngineSystems(world);
     lc::registerGame(world);
     if (o.level >= 0) lc::SaveData::CLevel(o.level);
+    if (o.truck >= 0) lc::SaveData::PlayerCCar(o.truck);
     if (o.autopilot) {
         lc::Autopilot::engaged = true;
         lc::Autopilot::continueLevels = !o.headless;

@@ -21,6 +21,7 @@ struct AppOptions {
     bool adReady[2] = {true, true};
     bool autopilot = false;  // the autopilot drives (windowed: level after level)
     int level = -1;          // >= 0: start at this level (saved as the current level)
+    int truck = -1;          // 0..4: drive this truck (saved as the chosen one)
     bool benchmark = false;  // a fixed autopilot delivery; prints one JSON line of figures
     std::string replay;      // a recorded drive to play back
 };

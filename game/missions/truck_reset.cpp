@@ -1,12 +1,15 @@
 #include "game/missions/truck_reset.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/truck_controller.h"
 #include "game/missions/cargo_item.h"
@@ -23,6 +26,39 @@ namespace {
 constexpr float kUpsetUp = 0.707f;
 constexpr float kPressing = 0.3f;  // share of the pedal that means the driver wants to move
 constexpr float kMaxRoadWidth = 30;  // m: wider "Road" objects are ground, not a road piece
+constexpr float kClearance = 1.0f;   // m kept free around the truck where it is put down
+constexpr float kSpotStep = 5.0f;    // m along the road between the spots tried
+constexpr int kSpots = 12;           // spots tried ahead of the nearest one
+
+// World corners of the box colliders of `o` and everything under it.
+void boxCorners(const eng::GameObject& o, std::vector<eng::Vec3>& out) {
+    for (const eng::BoxCollider* box : o.getComponents<eng::BoxCollider>()) {
+        const eng::Vec3 h = box->size() * 0.5f;
+        for (int i = 0; i < 8; ++i) {
+            const eng::Vec3 c = box->center() + eng::Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+            out.push_back(o.transform().transformPoint(c));
+        }
+    }
+    for (const eng::GameObject* child : o.children())
+        if (child->activeInHierarchy()) boxCorners(*child, out);
+}
+
+// The ground rectangle (min x, max x, min z, max z) that `corners` cover in a frame at `origin`
+// with axes `right` and `along`.
+struct Footprint {
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    bool empty() const { return x0 > x1; }
+};
+Footprint footprint(const std::vector<eng::Vec3>& corners, const eng::Vec3& origin, const eng::Vec3& right,
+                    const eng::Vec3& along) {
+    Footprint f;
+    for (const eng::Vec3& c : corners) {
+        const eng::Vec3 d = c - origin;
+        const float x = glm::dot(d, right), z = glm::dot(d, along);
+        f.x0 = std::min(f.x0, x), f.x1 = std::max(f.x1, x), f.z0 = std::min(f.z0, z), f.z1 = std::max(f.z1, z);
+    }
+    return f;
+}
 
 }  // namespace
 
@@ -84,7 +120,36 @@ bool TruckReset::ResetToRoad() {
     flat.y = 0;
     if (glm::dot(heading, flat) < 0) along = -along;
     const eng::Vec3 right = eng::math::normalize(glm::cross(up, along));
-    const eng::Vec3 place = point + right * laneOffset + up * lift;
+    // Not onto a car: one standing there (the car just hit, the one being overtaken) would
+    // hold the truck inside it, and every later reset would put it back in the same place.
+    // The first spot ahead along the road that no traffic car or trailer covers.
+    // The truck's own footprint in its own frame (it may lie on its side now).
+    std::vector<eng::Vec3> own;
+    boxCorners(gameObject(), own);
+    for (eng::Vec3& c : own) c = transform().inverseTransformPoint(c);
+    const Footprint truck = footprint(own, {0, 0, 0}, eng::math::kRight, eng::Vec3(0, 0, 1));
+    std::vector<std::vector<eng::Vec3>> others;
+    for (const char* tag : {"CarAI", "Pricep"})
+        for (eng::GameObject* car : world().findAllWithTag(tag)) {
+            if (!car->activeInHierarchy() || car == &gameObject()) continue;
+            others.emplace_back();
+            boxCorners(*car, others.back());
+        }
+    eng::Vec3 place = point + right * laneOffset + up * lift;
+    for (int i = 0; i <= kSpots && !truck.empty(); ++i) {
+        const eng::Vec3 spot = point + along * (kSpotStep * static_cast<float>(i)) + right * laneOffset + up * lift;
+        const bool taken = std::any_of(others.begin(), others.end(), [&](const std::vector<eng::Vec3>& corners) {
+            const Footprint f = footprint(corners, spot, right, along);
+            return !f.empty() && f.x1 > truck.x0 - kClearance && f.x0 < truck.x1 + kClearance &&
+                   f.z1 > truck.z0 - kClearance && f.z0 < truck.z1 + kClearance;
+        });
+        if (!taken) {
+            place = spot;
+            break;
+        }
+        if (i == kSpots)
+            eng::log::warn("TruckReset on '", gameObject().path(), "': traffic covers the road ahead; put back among it");
+    }
     const eng::Quat rotation = eng::math::lookRotation(along, up);
 
     // The load that is still on board, by its place on the truck as it was loaded.

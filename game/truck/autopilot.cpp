@@ -386,7 +386,9 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
         if (!pass) passing_ = nullptr, overtaking_ = false;
         passTime_ = pass ? passTime_ + dt : 0;
         const float to = !pass ? 0.0f : overtaking_ ? -2 * RoadGraph::world().laneOffset() : passOffset;
-        shift_ += std::clamp(to - shift_, -1.5f * dt, 1.5f * dt);
+        // Back into the lane briskly when a car comes the other way.
+        const float rate = oncoming_ ? 4.0f : 1.5f;
+        shift_ += std::clamp(to - shift_, -rate * dt, rate * dt);
         target += rightOf(flatUnit(route[segment_ + 1] - route[segment_])) * shift_;
     }
     const eng::Vec3 toT = flat(target) - flat(rear);
@@ -404,12 +406,19 @@ void Autopilot::driveRoute(eng::TruckController& tc, float dt) {
     limit = std::min(limit, traffic);
     if (shift_ > 0.5f) limit = std::min(limit, passSpeed);
     if (overtaking_ && passSlow_) limit = std::min(limit, 2 * passSpeed);
-    if (overtaking_ && blocker && trafficGap < 60 && passing_ &&
-        glm::dot(flatUnit(blocker->transform().forward()), fwd) < 0 &&
-        glm::dot(flat(passing_->transform().position() - pos), fwd) > 2) {
-        // Something comes the other way before the truck has drawn level: back in behind.
-        passing_ = nullptr;
-        overtaking_ = false;
+    // A car coming the other way in the lane the truck is passing in (one may turn in at a
+    // junction or appear where the traffic is spawned, closer than any look ahead reaches).
+    oncoming_ = shift_ < -0.5f && blocker && trafficGap < 60 && glm::dot(flatUnit(blocker->transform().forward()), fwd) < 0;
+    if (oncoming_ && overtaking_ && passing_) {
+        const float rel = glm::dot(flat(passing_->transform().position() - pos), fwd);
+        if (rel > 2 || rel < -9) {
+            // Not level with the car being passed: back in behind it, or in front of it.
+            passing_ = nullptr;
+            overtaking_ = false;
+        } else {
+            // Level with it: drop back behind it first, then go back into the lane.
+            limit = 0;
+        }
     }
     considerOvertaking(blocker, cruise, dt);
     // Waiting behind a car that stands or crawls (traffic can jam at junctions): pass it.

@@ -100,6 +100,7 @@ private:
     float passTime_ = 0;
     bool overtaking_ = false;            // passing_ is passed on the left, in the oncoming lane
     bool passSlow_ = false;              // it stood: pass at a walking pace
+    bool oncoming_ = false;              // a car comes the other way in the lane being passed in
     float shift_ = 0;                    // m the line followed is moved to the right now
     eng::Ref<eng::GameObject> tracked_;  // the car ahead whose speed is being measured
     eng::Vec3 trackedAt_{0, 0, 0};

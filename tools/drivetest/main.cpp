@@ -2,7 +2,8 @@
 //   lc_drivetest cargo    items lost per truck and manoeuvre (every load of the level's list)
 //   lc_drivetest damage   health lost and speed kept in hits into a car and a wall
 //   lc_drivetest budget [LEVEL...]  time budgets of levels (as shown) against a measured careful drive
-//   lc_drivetest drive LEVEL  one autopilot drive of a saved level, traced
+//   lc_drivetest drive LEVEL [TRUCK [STEP [FROM TO]]]  one autopilot drive of a saved level,
+//                         traced each second (each 0.1 s from FROM to TO s)
 //   lc_drivetest routes   straight and road metres from every mission start to every destination
 //   lc_drivetest          all three
 #include <unistd.h>
@@ -178,15 +179,17 @@ void budgetTable(std::vector<int> levels) {
 // level sorts them (nearest first): straight and road metres, the road route from the start's
 // heading. What the scene generator's choice and order of mission starts is made from.
 // One autopilot drive of a level (as saved), a line per second: where it is and why so slow.
-void traceDrive(int level) {
+// `step` is the frame step; between `from` and `to` (s of game time) a line every 0.1 s.
+void traceDrive(int level, int truck, float step, double from, double to) {
     ProvingGround g;
-    SaveData::PlayerCCar(0);
+    SaveData::PlayerCCar(truck);
     double next = 0;
-    const AutopilotResult r = driveLevel(g.world, level, kStep, 900, [&] {
+    const AutopilotResult r = driveLevel(g.world, level, step, 900, [&] {
         const Autopilot* ap = Autopilot::driver();
         const eng::TruckController* tc = PlayerCar::vehicleController();
         if (!ap || !tc || g.world.time().game < next) return;
-        next = g.world.time().game + 1;
+        const double t = g.world.time().game;
+        next = t + (t >= from && t < to ? 0.1 : 1);
         const eng::Vec3 p = ap->transform().position();
         std::printf("t %6.1f  state %d  at %4.0f/%4.0f m  speed %5.1f  target %5.1f  traffic %5.1f at %4.1f  overtakes %d  x %5.2f y %5.2f  pos %.0f %.0f\n",
                     g.world.time().game, ap->state, ap->progress, ap->routeLength, tc->speed() / 3.6f, ap->targetSpeed,
@@ -245,7 +248,10 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
     if (what == "budget" || what == "all") budgetTable(levels);
     if (what == "routes") routesTable();
-    if (what == "drive") traceDrive(argc > 2 ? std::atoi(argv[2]) : 0);
+    if (what == "drive")
+        traceDrive(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 ? std::atoi(argv[3]) : 0,
+                   argc > 4 ? static_cast<float>(std::atof(argv[4])) : kStep, argc > 5 ? std::atof(argv[5]) : 0,
+                   argc > 6 ? std::atof(argv[6]) : 0);
     eng::prefs().close();
     std::filesystem::remove_all(dir);
     return 0;

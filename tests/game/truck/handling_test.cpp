@@ -207,5 +207,38 @@ TEST_F(HandlingTest, AFlippedTruckIsPutBackOnTheRoadWithItsLoadWithinFiveSeconds
     EXPECT_FALSE(reset->Upset());
 }
 
+TEST_F(HandlingTest, AResetPutsTheTruckAheadOfTrafficStandingOnItsSpot) {
+    // A car standing where the truck would be put down (the car it just hit, the one it was
+    // overtaking) would hold the truck inside it, reset after reset.
+    for (const char* car : {"CarVan", "CarBus"}) {
+        SCOPED_TRACE(car);
+        ProvingGround g;
+        ASSERT_TRUE(g.setUp(1, 0));
+        eng::GameObject* road = g.world.createObject("Road 0");
+        road->setTag("Road");
+        road->transform().setPosition({0, 0.02f, 30});
+        road->transform().setRotation(eng::math::euler(0, 90, 0));
+        road->transform().setLocalScale({10, 0.04f, 200});
+        g.truck->transform().setPositionAndRotation({0, 1.2f, 26}, eng::math::euler(0, 95, 0));
+        eng::PrefabRef p = g.world.prefab(car);
+        ASSERT_TRUE(p);
+        // Standing in the truck's lane, right at the nearest point of the road, facing along it.
+        eng::GameObject* standing = g.world.instantiate(*p, {0, 0.1f, 27.5f}, eng::math::euler(0, 90, 0));
+        if (auto* ai = standing->getComponent<TrafficCar>()) ai->setEnabled(false);
+        g.frame();
+        auto* reset = g.truck->getComponent<TruckReset>();
+        ASSERT_TRUE(reset->ResetToRoad());
+        for (int i = 0; i < 50; ++i) g.frame();
+        const eng::Vec3 at = g.position();
+        EXPECT_NEAR(at.z, 27.5f, 0.5f) << "in its lane";
+        EXPECT_GT(at.x - standing->transform().position().x, 5) << "ahead of the car, the way it faces";
+        EXPECT_LT(at.x, 70) << "the first free spot, not far down the road";
+        // It can drive off: nothing holds it.
+        const float x0 = at.x;
+        g.cruise(20, 3);
+        EXPECT_GT(g.position().x - x0, 5);
+    }
+}
+
 }  // namespace
 }  // namespace lc::testing
