@@ -158,6 +158,8 @@ def settings_panel():
                          [value_text("shadows%d" % i, 43 + i, v, y3) for i, v in enumerate(["Off", "On"])])
     card = {"name": "Card", "components": [rect((0, 0), (900, 700)), {"type": "Image", "color": list(GUI_CARD),
                                                                        "cornerRadius": 28}]}
+    # The Controls caption opens the controls panel.
+    rows = [controls_button(y1) if r["name"] == "labelControls" else r for r in rows]
     return panel("panelSettings", [
         card,
         gui_text("labelSettings", 30, "Settings", (0, 296), (600, 70), font=48)] + rows + [
@@ -166,11 +168,85 @@ def settings_panel():
         shade=(0, 0, 0, 0.45))
 
 
+# ---- the controls panel (opened from the settings panel's Controls caption) ----
+# The actions a player may bind: the widget each binding presses, its caption's table row.
+BIND_ACTIONS = [("gasButton", 160, "Gas"), ("brakeButton", 161, "Brake"), ("leftButton", 250, "Steer left"),
+                ("rightButton", 251, "Steer right"), ("handbrakeButton", 162, "Handbrake"),
+                ("btnCamera", 151, "Camera"), ("btnMap", 146, "Map"), ("btnLight", 152, "Lights"),
+                ("btnHorn", 252, "Horn"), ("btnPause", 135, "Pause")]
+# The driving settings: ControlSettings' names and their captions.
+CONTROL_VALUES = [("steerSensitivity", 253, "Steering"), ("stickDeadZone", 254, "Stick dead zone"),
+                  ("tiltSensitivity", 255, "Tilt"), ("tiltAtLevelStart", 256, "Tilt level^at start"),
+                  ("autoAccelerate", 257, "Auto gas"), ("renderScale", 258, "Render scale"),
+                  ("minimapSize", 259, "Minimap size")]
+CONTROLS_ROWS = [174, 58, -58, -174]   # y of the rows: a touch target and a gap apart
+KEY_COLUMNS = [-413, 0, 413]             # x of each column's centre on the keys page
+VALUE_COLUMNS = [-310, 310]              # and on the driving page
+
+
+def controls_button(y):
+    """The settings panel's Controls caption, a button that opens the controls panel; it fills
+    the caption's place up to the row's left arrow."""
+    left, right = ROW_LABEL_X - 140, ARROW_L_X - GUI_TOUCH / 2 - 16
+    return gui_button("btnControls", 32, "Controls", ((left + right) / 2, y), (right - left, GUI_TOUCH), color=GUI_GREY,
+                      font=30, icon="play")
+
+
+def bind_row(i, target, cid, label):
+    x, y = KEY_COLUMNS[i // len(CONTROLS_ROWS)], CONTROLS_ROWS[i % len(CONTROLS_ROWS)]
+    key = gui_button("bind%d" % i, None, "", (x + 88, y), (224, GUI_TOUCH), color=GUI_BLUE, font=20)
+    return [gui_text("labelBind%d" % i, cid, label, (x - 118, y), (168, GUI_TOUCH), font=22, align="MiddleLeft"),
+            key]
+
+
+def value_row(i, name, cid, label):
+    x, y = VALUE_COLUMNS[i // len(CONTROLS_ROWS)], CONTROLS_ROWS[i % len(CONTROLS_ROWS)]
+    return [gui_text("labelValue%d" % i, cid, label, (x - 170, y), (240, GUI_TOUCH), font=24, align="MiddleLeft"),
+            arrow_button("valueL%d" % i, True, x + 16, y),
+            gui_text("valueText%d" % i, None, "", (x + 133, y), (110, 60), font=26),
+            arrow_button("valueR%d" % i, False, x + 250, y)]
+
+
+def controls_panel():
+    keys = [r for i, (t, cid, label) in enumerate(BIND_ACTIONS) for r in bind_row(i, t, cid, label)]
+    values = [r for i, (n, cid, label) in enumerate(CONTROL_VALUES) for r in value_row(i, n, cid, label)]
+    card = {"name": "Card", "components": [rect((0, 0), (1250, 712)), {"type": "Image", "color": list(GUI_CARD),
+                                                                        "cornerRadius": 28}]}
+    # The two tabs stand where a title would: the page shown is lit.
+    return panel("panelControls", [
+        card,
+        gui_button("btnTabKeys", 260, "Keys", (-170, 290), (300, GUI_TOUCH), color=GUI_ORANGE, font=30),
+        gui_button("btnTabDriving", 261, "Driving", (170, 290), (300, GUI_TOUCH), color=GUI_GREY, font=30),
+        {"name": "pageKeys", "components": [stretch_rect()], "children": keys},
+        {"name": "pageDriving", "active": False, "components": [stretch_rect()], "children": values},
+        gui_button("btnControlsReset", 262, "Defaults", (-170, -290), (300, GUI_TOUCH), color=(0.7, 0.2, 0.18, 1)),
+        gui_button("btnControlsBack", 2, "Back", (170, -290), (300, GUI_TOUCH), color=GUI_ORANGE)],
+        shade=(0, 0, 0, 0.45))
+
+
+def stretch_rect():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def controls_menu():
+    return {"type": "ControlsMenu", "panelControls": "panelControls", "panelSettings": "panelSettings",
+            "btnControls": "btnControls", "btnControlsBack": "btnControlsBack",
+            "btnControlsReset": "btnControlsReset", "btnTabKeys": "btnTabKeys", "btnTabDriving": "btnTabDriving",
+            "pageKeys": "pageKeys", "pageDriving": "pageDriving",
+            "bindTargets": [t for t, _, _ in BIND_ACTIONS],
+            "bindButtons": ["bind%d" % i for i in range(len(BIND_ACTIONS))],
+            "bindTexts": ["bind%d/Label" % i for i in range(len(BIND_ACTIONS))],
+            "valueNames": [n for n, _, _ in CONTROL_VALUES],
+            "valueLeft": ["valueL%d" % i for i in range(len(CONTROL_VALUES))],
+            "valueRight": ["valueR%d" % i for i in range(len(CONTROL_VALUES))],
+            "valueTexts": ["valueText%d" % i for i in range(len(CONTROL_VALUES))]}
+
+
 def menu_canvas():
     return {"name": "CanvasMenu", "components": [
         {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": 1, "referenceResolution": [1280, 720],
          "matchWidthOrHeight": 0.5, "scaleMode": "Expand"}, {"type": "RectTransform"}],
-        "children": [main_panel(), settings_panel()]}
+        "children": [main_panel(), settings_panel(), controls_panel()]}
 
 
 def menu_objects():
@@ -187,6 +263,7 @@ def menu_objects():
     return [{"name": "MainMenu", "components": [menu]},
             # Active the whole time the scene runs: it measures the frame rate behind the main panel.
             {"name": "SettingsMenu", "components": [settings]},
+            {"name": "ControlsMenu", "components": [controls_menu()]},
             {"name": "MenuMusic", "components": [
                 {"type": "AudioSource", "loop": True, "playOnAwake": False},
                 {"type": "MenuMusic", "mainMenuAudioClip": "menu music"}]}]

@@ -11,6 +11,11 @@ void Input::setKey(const std::string& name, bool down) {
         down_.insert(name);
     else
         down_.erase(name);
+    if (capture_) {
+        const auto capture = capture_;  // it may clear itself
+        capture(name, down);
+        return;
+    }
     // A copy, so listeners may subscribe or unsubscribe while they are told.
     const auto listeners = listeners_;
     for (const auto& [id, fn] : listeners) {
@@ -41,6 +46,7 @@ void Input::reset() {
     down_.clear();
     axes_.clear();
     listeners_.clear();
+    capture_ = nullptr;
 }
 
 Input& input() {

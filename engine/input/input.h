@@ -18,6 +18,11 @@ public:
     // subscribed; they may subscribe and unsubscribe while being told.
     int subscribeKey(std::function<void(const std::string& name, bool down)> fn);
     void unsubscribeKey(int id);
+    // While set, every change of a key goes to `fn` alone, not to the listeners: a settings
+    // screen waiting for the key to bind must not have it press a button too. Cleared with an
+    // empty function (and by reset).
+    void setCapture(std::function<void(const std::string& name, bool down)> fn) { capture_ = std::move(fn); }
+    bool capturing() const { return static_cast<bool>(capture_); }
 
     void setAxis(const std::string& name, float value) { axes_[name] = value; }
     float axis(const std::string& name) const;
@@ -31,6 +36,7 @@ private:
     std::unordered_set<std::string> down_;
     std::unordered_map<std::string, float> axes_;
     std::vector<std::pair<int, std::function<void(const std::string&, bool)>>> listeners_;
+    std::function<void(const std::string&, bool)> capture_;
     int nextId_ = 1;
 };
 

@@ -120,6 +120,8 @@ void ControlSettings::describe(eng::TypeBuilder<ControlSettings>& t) {
     t.staticProperty("autoAccelerate", [] { return autoAccelerate(); }, [](bool v) { autoAccelerate(v); });
     t.staticMethod("CalibrateTilt", &ControlSettings::CalibrateTilt);
     t.staticMethod("Rebind", &ControlSettings::Rebind);
+    t.staticMethod("BindKey", &ControlSettings::BindKey);
+    t.staticMethod("KeysOf", &ControlSettings::KeysOf);
     t.staticMethod("ResetBindings", &ControlSettings::ResetBindings);
     t.staticMethod("ResetControls", &ControlSettings::ResetControls);
 }
@@ -152,9 +154,50 @@ std::filesystem::path ControlSettings::bindingsFile() {
     return eng::prefs().file().parent_path() / "bindings.json";
 }
 
+namespace {
+
+eng::InputBindings* currentBindings() {
+    return eng::World::hasCurrent() ? eng::World::current().system<eng::InputBindings>() : nullptr;
+}
+
+// Saves the lists given (target -> keys); the other saved lists lose those keys, as the
+// bindings did.
+void saveLists(const std::vector<std::pair<std::string, std::vector<std::string>>>& lists) {
+    eng::Json saved = readOverrides();
+    std::vector<std::string> moved;
+    for (const auto& [target, keys] : lists) moved.insert(moved.end(), keys.begin(), keys.end());
+    for (auto& [other, ks] : saved.items()) {
+        if (!ks.is_array()) continue;
+        eng::Json kept = eng::Json::array();
+        for (const auto& k : ks)
+            if (k.is_string() && std::find(moved.begin(), moved.end(), k.get<std::string>()) == moved.end()) kept.push_back(k);
+        ks = kept;
+    }
+    for (const auto& [target, keys] : lists) saved[target] = keys;
+    writeOverrides(saved);
+}
+
+size_t bindingOf(const eng::InputBindings& b, const std::string& target) {
+    const auto& all = b.bindings();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (std::find(all[i].targets.begin(), all[i].targets.end(), target) != all[i].targets.end()) return i;
+    return all.size();
+}
+
+// A target that only binding `i` presses, so the saved list finds that binding again.
+std::string ownTarget(const eng::InputBindings& b, size_t i) {
+    for (const std::string& t : b.bindings()[i].targets)
+        if (bindingOf(b, t) == i) return t;
+    return b.bindings()[i].targets.front();
+}
+
+bool isPad(const std::string& key) { return key.rfind("Pad ", 0) == 0; }
+
+}  // namespace
+
 bool ControlSettings::Rebind(const std::string& target, const std::string& keys) {
     const std::vector<std::string> list = splitKeys(keys);
-    eng::InputBindings* b = eng::World::hasCurrent() ? eng::World::current().system<eng::InputBindings>() : nullptr;
+    eng::InputBindings* b = currentBindings();
     if (!b) {
         eng::log::error("controls: no key bindings in this run; '", target, "' keeps its keys");
         return false;
@@ -164,18 +207,83 @@ bool ControlSettings::Rebind(const std::string& target, const std::string& keys)
                         list.empty() ? "': no key named" : "': no binding presses it");
         return false;
     }
-    eng::Json saved = readOverrides();
     // A key moved here leaves the bindings it had: their saved lists lose it too.
-    for (auto& [other, ks] : saved.items()) {
-        if (other == target || !ks.is_array()) continue;
-        eng::Json kept = eng::Json::array();
-        for (const auto& k : ks)
-            if (k.is_string() && std::find(list.begin(), list.end(), k.get<std::string>()) == list.end()) kept.push_back(k);
-        ks = kept;
-    }
-    saved[target] = list;
-    writeOverrides(saved);
+    saveLists({{target, list}});
     return true;
+}
+
+bool ControlSettings::BindKey(const std::string& target, const std::string& key) {
+    eng::InputBindings* b = currentBindings();
+    if (!b) {
+        eng::log::error("controls: no key bindings in this run; '", target, "' keeps its keys");
+        return false;
+    }
+    const size_t a = bindingOf(*b, target);
+    if (key.empty() || key == "Escape" || a == b->bindings().size()) {
+        eng::log::error("controls: cannot bind '", key, "' to '", target,
+                        key.empty() ? "': no key named" : key == "Escape" ? "': Escape stays the back key" : "': no binding presses it");
+        return false;
+    }
+    const bool pad = isPad(key);
+    std::vector<std::string> replaced, keys;
+    for (const std::string& k : b->bindings()[a].keys) (isPad(k) == pad ? replaced : keys).push_back(k);
+    // Keyboard keys first, then the controller's, as the table lists them.
+    keys.insert(pad ? keys.end() : keys.begin(), key);
+    size_t other = b->bindings().size();
+    for (size_t i = 0; i < b->bindings().size(); ++i) {
+        const auto& ks = b->bindings()[i].keys;
+        if (i != a && std::find(ks.begin(), ks.end(), key) != ks.end()) other = i;
+    }
+    b->rebind(target, keys);  // the key leaves `other`
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists{{target, keys}};
+    if (other < b->bindings().size()) {
+        // The swap: the other action takes what this one had of that kind.
+        std::vector<std::string> theirs = b->bindings()[other].keys;
+        for (const std::string& k : replaced)
+            if (k != key && std::find(theirs.begin(), theirs.end(), k) == theirs.end()) theirs.push_back(k);
+        const std::string otherTarget = ownTarget(*b, other);
+        b->rebind(otherTarget, theirs);
+        lists.emplace_back(otherTarget, theirs);
+        eng::log::info("controls: '", key, "' moved to '", target, "'; '", otherTarget, "' took its old keys");
+    }
+    saveLists(lists);
+    return true;
+}
+
+std::string ControlSettings::KeyLabel(const std::string& key) {
+    if (!isPad(key)) return key;
+    static const std::pair<const char*, const char*> kPad[] = {
+        {"a", "Pad A"},        {"b", "Pad B"},         {"x", "Pad X"},         {"y", "Pad Y"},
+        {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"lefttrigger", "LT"}, {"righttrigger", "RT"},
+        {"dpup", "D-up"},      {"dpdown", "D-down"},   {"dpleft", "D-left"},   {"dpright", "D-right"},
+        {"start", "Start"},    {"back", "Select"},     {"guide", "Guide"},     {"leftstick", "L3"},
+        {"rightstick", "R3"},  {"stickleft", "Stick left"}, {"stickright", "Stick right"},
+        {"stickup", "Stick up"}, {"stickdown", "Stick down"}};
+    const std::string name = key.substr(4);
+    for (const auto& [sdl, label] : kPad)
+        if (name == sdl) return label;
+    return key;
+}
+
+std::string ControlSettings::KeysOf(const std::string& target) {
+    const eng::InputBindings* b = currentBindings();
+    if (!b) return "";
+    const size_t i = bindingOf(*b, target);
+    if (i == b->bindings().size()) return "";
+    // The keyboard's keys on one line, the controller's on the next; three of each at most.
+    constexpr int kShown = 3;
+    std::string lines[2];
+    int counts[2] = {0, 0};
+    for (const std::string& k : b->bindings()[i].keys) {
+        const int line = isPad(k) ? 1 : 0;
+        if (++counts[line] > kShown) {
+            if (counts[line] == kShown + 1) lines[line] += ", ...";
+            continue;
+        }
+        lines[line] += (lines[line].empty() ? "" : ", ") + KeyLabel(k);
+    }
+    if (lines[0].empty() || lines[1].empty()) return lines[0] + lines[1];
+    return lines[0] + "\n" + lines[1];
 }
 
 void ControlSettings::ResetBindings() {

@@ -50,6 +50,16 @@ public:
     // leaves any other binding it had. False (and a log line) when no binding presses `target`
     // or `keys` (comma separated key names) is empty.
     static bool Rebind(const std::string& target, const std::string& keys);
+    // `key` (a key or a controller input, "Pad ...") presses `target` from now on, in place of
+    // the binding's keys of the same kind (keyboard or controller); saved. A key bound to
+    // another action is swapped: that action takes the keys `target` had of that kind. False
+    // (and a log line) when no binding presses `target` or no key is named; "Escape" is kept
+    // for going back and cannot be bound this way.
+    static bool BindKey(const std::string& target, const std::string& key);
+    // The keys pressing `target` as a player reads them ("Up, W, RT"), "" when none.
+    static std::string KeysOf(const std::string& target);
+    // A key's or controller input's short name ("Pad righttrigger" -> "RT").
+    static std::string KeyLabel(const std::string& key);
     // Back to the content's table; the saved changes go.
     static void ResetBindings();
     // Every setting and binding back to its default.

@@ -159,6 +159,28 @@ TEST_F(Autopilot, ARemappedKeyDrivesTheTruckAndSurvivesARestart) {
     ASSERT_EQ(run("--script " + quote((dir / "reset.lcs").string()), "d", "reset"), 0) << slurp(dir / "reset.err");
 }
 
+TEST_F(Autopilot, AKeyRemappedInTheSettingsMenuDrivesTheTruckAndSurvivesARestart) {
+    // The menu from the boot scene (the day's prize already claimed): settings, controls, the
+    // gas's button, then the new key. Escape while it waits gives up and closes nothing.
+    const std::string menu = "prefs set dailyDate 20454\nboot\nwait 1\nclick btnSettings\nwait 0.5\nclick btnControls\nwait 0.5\n";
+    std::ofstream(dir / "menu.lcs") << menu << "click bind0\nexpect bind0/Label.Text.text == \"Press a key\"\n"
+                                    << "key Escape down\nkey Escape up\nwait 0.5\nexpect panelControls.active == true\n"
+                                    << "expect bind0/Label.Text.text == \"Up, W\\nRT, D-up\"\n"
+                                    << "click bind0\nkey I down\nkey I up\nexpect bind0/Label.Text.text == \"I\\nRT, D-up\"\n"
+                                    << "click btnControlsBack\nwait 0.5\nclick btnBack\nwait 0.5\n"
+                                    << kStartLevel << "key I down\nwait 3\nexpect textSpeed.Text.text != \"0 km/h\"\nkey I up\n";
+    ASSERT_EQ(run("--script " + quote((dir / "menu.lcs").string()), "d", "menu"), 0) << slurp(dir / "menu.err");
+    // Another run on the same data folder: I drives, Up (the gas key before) does nothing.
+    std::ofstream(dir / "again.lcs") << kStartLevel << "key Up down\nwait 3\nexpect textSpeed.Text.text == \"0 km/h\"\n"
+                                     << "key Up up\nkey I down\nwait 3\nexpect textSpeed.Text.text != \"0 km/h\"\nkey I up\n";
+    ASSERT_EQ(run("--script " + quote((dir / "again.lcs").string()), "d", "again"), 0) << slurp(dir / "again.err");
+    // The panel's Defaults bring the table's keys back, for the next run too.
+    std::ofstream(dir / "reset.lcs") << menu << "click btnControlsReset\nexpect bind0/Label.Text.text == \"Up, W\\nRT, D-up\"\n";
+    ASSERT_EQ(run("--script " + quote((dir / "reset.lcs").string()), "d", "reset"), 0) << slurp(dir / "reset.err");
+    std::ofstream(dir / "after.lcs") << kStartLevel << "key Up down\nwait 3\nexpect textSpeed.Text.text != \"0 km/h\"\n";
+    ASSERT_EQ(run("--script " + quote((dir / "after.lcs").string()), "d", "after"), 0) << slurp(dir / "after.err");
+}
+
 TEST_F(Autopilot, TheRouteToTheDestinationIsDrawnOnTheMapLayer) {
     std::ofstream(dir / "route.lcs") << kStartLevel << "wait 1.5\nexpect RouteLine.RouteLine.pieces >= 2\n"
                                      << "expect RouteLine.RouteLine.length > 100\nexpect Route piece.layer == 8\n";

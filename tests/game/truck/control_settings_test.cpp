@@ -153,5 +153,41 @@ TEST_F(ControlSettingsTest, ARemappedKeyPressesItsButtonAndLeavesItsOldOne) {
     b->onKey("Up", false);
 }
 
+TEST_F(ControlSettingsTest, BindingAKeyReplacesItsKindAndSwapsWithTheActionThatHadIt) {
+    auto* b = world.system<eng::InputBindings>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->loadContent());
+    controls(0);
+    // The keyboard keys of the gas go, its controller inputs stay.
+    ASSERT_TRUE(ControlSettings::BindKey("gasButton", "I"));
+    EXPECT_EQ(ControlSettings::KeysOf("gasButton"), "I\nRT, D-up");
+    // "S" was the brake's: the brake takes the keys the gas had ("I") in its place.
+    ASSERT_TRUE(ControlSettings::BindKey("gasButton", "S"));
+    EXPECT_EQ(ControlSettings::KeysOf("gasButton"), "S\nRT, D-up");
+    EXPECT_EQ(ControlSettings::KeysOf("brakeButton"), "Down, I\nLT, D-down");
+    // A controller button replaces the controller's inputs only.
+    ASSERT_TRUE(ControlSettings::BindKey("gasButton", "Pad a"));
+    EXPECT_EQ(ControlSettings::KeysOf("gasButton"), "S\nPad A");
+    EXPECT_EQ(ControlSettings::KeysOf("handbrakeButton"), "Space\nRB, RT, D-up") << "the handbrake took the gas's";
+    // Refused: no such action, no key, Escape (the way back out of the panel).
+    EXPECT_FALSE(ControlSettings::BindKey("noSuchButton", "K"));
+    EXPECT_FALSE(ControlSettings::BindKey("gasButton", ""));
+    EXPECT_FALSE(ControlSettings::BindKey("brakeButton", "Escape"));
+    EXPECT_EQ(ControlSettings::KeysOf("brakeButton"), "Down, I\nLT, D-down");
+
+    // What a fresh start makes of the saved file: the same table.
+    auto* gas = world.find("gasButton", true)->getComponent<HoldButton>();
+    auto* brake = world.find("brakeButton", true)->getComponent<HoldButton>();
+    b->loadContent();
+    ControlSettings::applyBindings(world);
+    EXPECT_EQ(ControlSettings::KeysOf("gasButton"), "S\nPad A");
+    EXPECT_EQ(ControlSettings::KeysOf("brakeButton"), "Down, I\nLT, D-down");
+    b->onKey("I", true);
+    run(0.1f);
+    EXPECT_TRUE(brake->pressing);
+    EXPECT_FALSE(gas->pressing);
+    b->onKey("I", false);
+}
+
 }  // namespace
 }  // namespace lc::testing
