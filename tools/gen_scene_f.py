@@ -20,13 +20,18 @@ MISSIONS = 12       # mission i is of kind i mod 5; the last entry is never chos
 # (from the other lane). A budget counts the straight line, so a start faces the way its
 # first-cycle route leaves (a turn in the road costs a careful driver half a minute); chosen
 # from `lc_drivetest routes` and measured autopilot drives (`lc_drivetest budget`).
-START_ORDER = [(0, False), (1, True), (2, False), (3, False), (4, True), (5, False),
+START_ORDER = [(3, True), (1, True), (2, False), (3, False), (0, True), (5, False),
                (6, False), (7, False), (8, False), (9, True), (10, True), (11, False)]
 LANE = 2.5          # m from a road's centre line to its lane's
-# s of budget per straight-line metre: a careful drive with the traffic (about 6 m/s along
-# roads up to twice the straight line) delivers every first-cycle level with a tenth or more of
-# its time to spare, most with a third or more (`lc_drivetest budget`).
-TIME_PER_METRE = 0.36
+# Mission 0 serves level 1 and, five cycles on, level 56 (at half the budget per metre): its
+# start is the one where level 1's road is long beside its straight line and level 56's is
+# short, so that level 1 leaves about a third of a careful drive's time and level 56 still a
+# fifth or more. Mission 4's (level 5) has a winding route, not a straight one that would leave
+# two thirds.
+# s of budget per straight-line metre: a careful drive with the traffic (the autopilot: under
+# 0.3 g, slow through turns) delivers level 1 with a third of its time to spare, the other
+# first-cycle levels with a tenth or more (`lc_drivetest budget`).
+TIME_PER_METRE = 0.40
 # A traffic spawn point on every TRAFFIC_INTERVAL-th waypoint: busy, without jamming the junctions.
 TRAFFIC_INTERVAL = 8
 DESTINATIONS = 32

@@ -81,7 +81,9 @@ void TruckReset::onFrame() {
     }
     const auto* vc = getComponent<eng::TruckController>();
     const float speed = vc ? vc->speed() : 0.0f;
-    const bool stuck = std::fabs(CarInput::y()) > kPressing && speed < stuckSpeed;
+    // The pedal the truck itself was given (a replay gives it without the driving controls).
+    const float pedal = vc ? vc->throttleInput() : CarInput::y();
+    const bool stuck = std::fabs(pedal) > kPressing && speed < stuckSpeed;
     if (!Upset() && !stuck) {
         upsetTime = 0;
         return;

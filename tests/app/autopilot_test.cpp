@@ -72,6 +72,37 @@ TEST_F(Autopilot, DeliversLevelsOneToTenWithTrafficWithinTheirBudgets) {
     EXPECT_GE(clean, 8) << "drives that lost no cargo";
 }
 
+TEST_F(Autopilot, DeliversAtEachFrameRateAndOnEveryTruck) {
+    // The drive must not hang on the frame step (at 1/50 s a level once wedged while
+    // overtaking), nor on truck 0's size and handling. Side by side, a process each.
+    struct Run {
+        int level, truck;
+        const char* frame;
+    };
+    const Run runs[] = {{3, 0, "0.0333333"}, {3, 0, "0.02"}, {9, 0, "0.0333333"}, {9, 0, "0.02"},
+                        {1, 1, "0.0166667"}, {1, 2, "0.0166667"}, {1, 3, "0.0166667"}, {1, 4, "0.0166667"}};
+    std::string jobs;
+    auto name = [](const Run& r) { return "l" + std::to_string(r.level) + "t" + std::to_string(r.truck) + "f" + r.frame; };
+    for (const Run& r : runs)
+        jobs += command("--autopilot --level " + std::to_string(r.level) + " --truck " + std::to_string(r.truck) +
+                            " --frame " + r.frame,
+                        name(r), name(r)) +
+                "\n";
+    std::ofstream(dir / "jobs.txt") << jobs;
+    ASSERT_GE(std::system(("tr '\\n' '\\0' < " + quote((dir / "jobs.txt").string()) + " | xargs -0 -P 4 -n 1 sh -c").c_str()), 0);
+    for (const Run& r : runs) {
+        const nlohmann::json out = lastLine(name(r));
+        ASSERT_TRUE(out.is_object()) << name(r) << ": " << slurp(dir / (name(r) + ".err")).substr(0, 2000);
+        std::cout << name(r) << ": " << out.dump() << "\n";
+        EXPECT_TRUE(out["delivered"].get<bool>()) << name(r);
+        EXPECT_GT(out["health"].get<int>(), 0) << name(r);
+        // The kinds with a clock (0, 2, 4) within it.
+        if (out["missionType"].get<int>() % 2 == 0) {
+            EXPECT_LE(out["timeUsed"].get<double>(), out["budget"].get<double>()) << name(r);
+        }
+    }
+}
+
 TEST_F(Autopilot, AReplayOfADeliveryReproducesItsHash) {
     ASSERT_EQ(run("--autopilot --level 0", "d", "drive"), 0) << slurp(dir / "drive.err");
     const fs::path file = dir / "d" / "replays" / "last.json";

@@ -178,7 +178,7 @@ async function main() {
   step = 'a delivery saved across a reload';
   // The truck is put before the depot's yard (as the level's own scenario does) and driven in.
   await run('prefs set cControls 0\nload F\nwait 0.5\nclick btnMStart\nwait 0.5\nclick btnStoreContinue\nwait 0.5\n' +
-    'set Truck 0.Transform.position [-347, 1.0, -260]\nset Truck 0.Transform.rotation [0, -90, 0]\nwait 1');
+    'set Truck 0.Transform.position [-610, 1.0, 345]\nset Truck 0.Transform.rotation [0, 0, 0]\nwait 1');
   const gas3 = { id: 5, ...(await spot('gasButton')) };
   await browser.touch('touchStart', [gas3]);
   await until('Mission 0.Mission.doneMission == true', 60);

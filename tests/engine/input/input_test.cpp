@@ -9,6 +9,27 @@ using eng::Input;
 
 namespace {
 
+TEST(Input, ACaptureTakesEveryKeyFromTheListenersUntilItLetsGo) {
+    Input in;
+    std::vector<std::string> heard, captured;
+    in.subscribeKey([&](const std::string& k, bool down) { heard.push_back(k + (down ? "+" : "-")); });
+    // A capture that takes one key press and lets go, as a settings screen binding a key does.
+    in.setCapture([&](const std::string& k, bool down) {
+        captured.push_back(k + (down ? "+" : "-"));
+        if (down) in.setCapture(nullptr);
+    });
+    EXPECT_TRUE(in.capturing());
+    in.setKey("Escape", true);
+    EXPECT_FALSE(in.capturing());
+    EXPECT_TRUE(in.key("Escape")) << "the key's state is kept while captured";
+    in.setKey("Escape", false);
+    EXPECT_EQ(captured, (std::vector<std::string>{"Escape+"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Escape-"})) << "the listeners hear only what came after";
+    in.setCapture([](const std::string&, bool) {});
+    in.reset();
+    EXPECT_FALSE(in.capturing());
+}
+
 TEST(Input, KeysHoldTheirStateAndListenersHearChangesInOrder) {
     Input in;
     std::vector<std::string> heard;
