@@ -179,7 +179,9 @@ CONTROL_VALUES = [("steerSensitivity", 253, "Steering"), ("stickDeadZone", 254, 
                   ("tiltSensitivity", 255, "Tilt"), ("tiltAtLevelStart", 256, "Tilt level^at start"),
                   ("autoAccelerate", 257, "Auto gas"), ("renderScale", 258, "Render scale"),
                   ("minimapSize", 259, "Minimap size")]
-CONTROLS_ROWS = [174, 58, -58, -174]   # y of the rows: a touch target and a gap apart
+CONTROLS_STEP = GUI_TOUCH + 8            # a touch target and a gap
+CONTROLS_ROWS = [1.5 * CONTROLS_STEP, 0.5 * CONTROLS_STEP, -0.5 * CONTROLS_STEP, -1.5 * CONTROLS_STEP]
+CONTROLS_EDGE_Y = 2.5 * CONTROLS_STEP       # the tabs above the rows, the panel's buttons below
 KEY_COLUMNS = [-413, 0, 413]             # x of each column's centre on the keys page
 VALUE_COLUMNS = [-310, 310]              # and on the driving page
 
@@ -215,12 +217,12 @@ def controls_panel():
     # The two tabs stand where a title would: the page shown is lit.
     return panel("panelControls", [
         card,
-        gui_button("btnTabKeys", 260, "Keys", (-170, 290), (300, GUI_TOUCH), color=GUI_ORANGE, font=30),
-        gui_button("btnTabDriving", 261, "Driving", (170, 290), (300, GUI_TOUCH), color=GUI_GREY, font=30),
+        gui_button("btnTabKeys", 260, "Keys", (-170, CONTROLS_EDGE_Y), (300, GUI_TOUCH), color=GUI_ORANGE, font=30),
+        gui_button("btnTabDriving", 261, "Driving", (170, CONTROLS_EDGE_Y), (300, GUI_TOUCH), color=GUI_GREY, font=30),
         {"name": "pageKeys", "components": [stretch_rect()], "children": keys},
         {"name": "pageDriving", "active": False, "components": [stretch_rect()], "children": values},
-        gui_button("btnControlsReset", 262, "Defaults", (-170, -290), (300, GUI_TOUCH), color=(0.7, 0.2, 0.18, 1)),
-        gui_button("btnControlsBack", 2, "Back", (170, -290), (300, GUI_TOUCH), color=GUI_ORANGE)],
+        gui_button("btnControlsReset", 262, "Defaults", (-170, -CONTROLS_EDGE_Y), (300, GUI_TOUCH), color=(0.7, 0.2, 0.18, 1)),
+        gui_button("btnControlsBack", 2, "Back", (170, -CONTROLS_EDGE_Y), (300, GUI_TOUCH), color=GUI_ORANGE)],
         shade=(0, 0, 0, 0.45))
 
 

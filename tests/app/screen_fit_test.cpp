@@ -80,7 +80,9 @@ const Step kWalk[] = {
     {"daily prize", "boot\nwait 1.5\nexpect panelDaily.active == true\n"},
     {"main menu", "click btnClaim\nwait 0.8\nexpect panelMain.active == true\n"},
     {"settings", "click btnSettings\nwait 0.8\nexpect panelSettings.active == true\n"},
-    {"bonus money", "click btnBack\nwait 0.8\nclick btnStore\nwait 1\nexpect panelBonus.active == true\n"},
+    {"controls, keys", "click btnControls\nwait 0.8\nexpect panelControls.active == true\n"},
+    {"controls, driving", "click btnTabDriving\nwait 0.5\nexpect pageDriving.active == true\n"},
+    {"bonus money", "click btnControlsBack\nwait 0.8\nclick btnBack\nwait 0.8\nclick btnStore\nwait 1\nexpect panelBonus.active == true\n"},
     {"garage", "click panelBonus/btnBack\nwait 1\nclick btnContinue\nwait 2\nexpect scene.name == \"D\"\n"},
     {"paint shop", "click btnUpgr\nwait 1\nexpect panelUpgr.active == true\n"},
     {"mission panel", "click btnB\nwait 1\nclick btnPlay\nwait 2\nexpect panelMission.active == true\n"},
@@ -89,7 +91,7 @@ const Step kWalk[] = {
     {"pause", "click btnPause\nwait 1\nexpect panelPause.active == true\n"},
     {"map", "click btnPResume\nwait 1\nclick btnMap\nwait 1\nexpect panelMap.active == true\n"},
     {"delivered",
-     "click btnMapX\nwait 1\nset Truck 0.Transform.position [-347, 1.0, -260]\nset Truck 0.Transform.rotation [0, -90, 0]\n"
+     "click btnMapX\nwait 1\nset Truck 0.Transform.position [-610, 1.0, 345]\nset Truck 0.Transform.rotation [0, 0, 0]\n"
      "wait 1\npress gasButton\nwait 6\nrelease gasButton\nwait 2.5\nexpect panelMissionDone.active == true\n"},
     {"failed", "click btnMDRestart\nwait 2\nclick btnMStart\nwait 1\nclick btnStoreContinue\nwait 1\n"
                "set Mission 0.Mission.missionTime 2\nwait 3.5\nexpect panelMissionF.active == true\n"},

@@ -76,7 +76,7 @@ TEST_F(LevelScreens, PanelsStandWhereTheLayoutPutsThem) {
                         {"the pause button", 92, 118, dark},
                         {"the money coin", 1016, 56, gold}});
     check("map.png", {{"the map's ground", 400, 600, grass},
-                      {"the map's ground", 900, 150, grass},
+                      {"the map's ground", 300, 200, grass},
                       {"the close button, clear of the money", 80, 36, dark}});
     check("mission_done.png", {{"the first star", 470, 300, gold},
                                {"the second star", 640, 280, gold},
