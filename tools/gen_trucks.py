@@ -72,7 +72,8 @@ BEZEL = {"color": [0.8, 0.82, 0.86, 1], "unlit": True}
 HEADLINER = [0.55, 0.55, 0.52, 1]
 NEEDLE = {"color": [1, 0.35, 0.1, 1], "unlit": True}
 HEADLAMP_ON = {"color": [1, 0.97, 0.75, 1], "unlit": True}
-BEAM = {"color": [1, 0.95, 0.7, 0.15], "unlit": True}
+# light added to the road, seen only where it is dark enough (no grey wedge by day)
+BEAM = {"color": [1, 0.95, 0.7, 0.15], "unlit": True, "glow": True}
 REVERSE_ON = {"color": [1, 1, 1, 1], "unlit": True}
 STOP_ON = {"color": [1, 0.1, 0.05, 1], "unlit": True}
 
@@ -421,6 +422,8 @@ def truck(i):
              "thudClip": "thud"},
             {"type": "CarCabins", "cCar": i, "cabinList": painted},
             {"type": "CarPaint", "cCar": i, "cMatList": [0] * len(painted)},
+            # the parts that keep their place on the truck draw as a few meshes
+            {"type": "ObjectBatch"},
         ],
         "children": [body(t), {"name": "Model", "children": model}] + wheels(t) + [driver(), tarp(t)] +
                     lights(t) + anchors_and_sounds(t),

@@ -13,10 +13,20 @@ struct Material {
     std::string texture;      // a TextureLibrary name; "" for none
     Vec2 textureScale{1, 1};  // repeats across the mesh's uv range
     bool unlit = false;       // full colour regardless of light, shadow and fog (map icons)
+    // Light added over what lies behind (a headlight's beam): drawn with the see-through
+    // surfaces, only as strongly as the scene is dark, so daylight shows none of it.
+    bool glow = false;
     bool operator==(const Material&) const = default;
 };
 
-// In files: {"color": [r, g, b, a], "texture": "name", "textureScale": [u, v], "unlit": false},
+// Drawn after the solid surfaces, blended.
+inline bool seeThrough(const Material& m) { return m.color.a < 0.999f || m.glow; }
+// The tint of a merged see-through surface whose alphas are in its vertices: it must still
+// read as see-through.
+constexpr float kSeeThroughTint = 0.998f;
+
+// In files: {"color": [r, g, b, a], "texture": "name", "textureScale": [u, v], "unlit": false,
+// "glow": false},
 // every key optional; a bare colour [r, g, b(, a)] is a material of that colour.
 template <>
 struct FieldCodec<Material> {
@@ -26,7 +36,8 @@ struct FieldCodec<Material> {
         return Json{{"color", FieldCodec<Color>::get(m.color, ctx)},
                     {"texture", m.texture},
                     {"textureScale", FieldCodec<Vec2>::get(m.textureScale, ctx)},
-                    {"unlit", m.unlit}};
+                    {"unlit", m.unlit},
+                    {"glow", m.glow}};
     }
     static void set(Material& m, const Json& j, const RefContext& ctx) {
         Material out;
@@ -45,6 +56,8 @@ struct FieldCodec<Material> {
                 FieldCodec<Vec2>::set(out.textureScale, value, ctx);
             else if (key == "unlit")
                 FieldCodec<bool>::set(out.unlit, value, ctx);
+            else if (key == "glow")
+                FieldCodec<bool>::set(out.glow, value, ctx);
             else
                 throw FieldError("unknown material key '" + key + "'");
         }

@@ -39,13 +39,15 @@ public:
     void onActivate() override;
     void onDeactivate() override;
 
-    // Merged into a StaticBatch's mesh, which draws it; it no longer draws itself.
+    // Merged into a StaticBatch's or an ObjectBatch's mesh, which draws it; it no longer draws
+    // itself.
     bool batched() const { return batched_; }
     // Draws the merged scenery of a StaticBatch (colours in the mesh).
     bool drawsBatch() const { return drawsBatch_; }
 
 private:
     friend class StaticBatch;
+    friend class ObjectBatch;
     bool batched_ = false;
     bool drawsBatch_ = false;
     MeshRef mesh_;

@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/object_batch.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/static_batch.h"
 #include "engine/render/post_processing.h"
@@ -17,6 +18,7 @@ void registerRenderTypes() {
     registerType<PostProcessing>("PostProcessing");
     registerType<ParticleEffect>("ParticleEffect");
     registerType<StaticBatch>("StaticBatch");
+    registerType<ObjectBatch>("ObjectBatch");
 }
 
 }  // namespace eng

@@ -20,6 +20,7 @@
 #include "engine/render/gpu_texture_cache.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/object_batch.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/post_processing.h"
 #include "engine/render/render_target.h"
@@ -34,7 +35,9 @@
 namespace eng::render {
 
 struct Renderer::DrawItem {
-    const MeshRenderer* renderer = nullptr;
+    const GameObject* owner = nullptr;  // named in errors
+    const std::vector<Material>* materials = nullptr;
+    bool castShadows = true, receiveShadows = true;
     const Mesh* mesh = nullptr;
     Mat4 model{1};
     glm::mat3 normal{1};
@@ -42,6 +45,12 @@ struct Renderer::DrawItem {
     float radius = 0;
     int layer = 0;
     bool transparent = false;  // some slot is see-through
+
+    // As MeshRenderer::materialFor: extra submeshes take the last material.
+    const Material& materialFor(int subMesh) const {
+        const size_t i = std::min(static_cast<size_t>(std::max(subMesh, 0)), materials->size() - 1);
+        return (*materials)[i];
+    }
 };
 
 // One submesh of one renderer in a pass.
@@ -91,6 +100,14 @@ Environment environmentOf(const Light* l) {
     return e;
 }
 
+// How strongly glowing surfaces (headlight beams) show: fully in a dark scene, not at all once
+// the ambient light and the sun on the ground light it like daylight.
+float glowStrength(const Environment& e) {
+    auto luma = [](const Vec3& c) { return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z; };
+    const float lit = luma(e.ambient) + luma(e.color) * std::max(0.0f, -e.direction.y);
+    return math::clamp01((0.5f - lit) / 0.3f);
+}
+
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -106,7 +123,7 @@ PixelRect pixelRect(const Camera& c, int width, int height) {
     return r;
 }
 
-bool isTransparent(const Material& m) { return m.color.a < 0.999f; }
+bool isTransparent(const Material& m) { return seeThrough(m); }
 
 // An active component of this world, not on its way out (what a scene walk would find).
 bool drawable(const World& world, const Component& c) {
@@ -265,24 +282,38 @@ void Renderer::checkGlError(const char* where) {
 
 void Renderer::gather(World& world) {
     items_.clear();
-    for (MeshRenderer* r : ActiveSet<MeshRenderer>::all()) {
-        if (r->batched() || !drawable(world, *r)) continue;  // a batch draws the batched
-        const Mesh* mesh = r->mesh().get();
-        if (!mesh || mesh->indices.empty()) continue;
+    auto add = [this](const GameObject& owner, const Mesh* mesh, const std::vector<Material>& materials, bool casts,
+                      bool receives, int layer, const Transform& placement) {
+        if (!mesh || mesh->indices.empty() || materials.empty()) return;
         DrawItem it;
-        it.renderer = r;
+        it.owner = &owner;
+        it.materials = &materials;
+        it.castShadows = casts;
+        it.receiveShadows = receives;
         it.mesh = mesh;
-        it.model = r->transform().drawnMatrix(drawStep_, drawFraction_);
+        it.model = placement.drawnMatrix(drawStep_, drawFraction_);
         const glm::mat3 m3(it.model);
-        if (std::fabs(glm::determinant(m3)) < 1e-12f) continue;  // scaled flat to nothing
+        if (std::fabs(glm::determinant(m3)) < 1e-12f) return;  // scaled flat to nothing
         it.normal = glm::transpose(glm::inverse(m3));
         it.center = Vec3(it.model * Vec4(mesh->bounds().center(), 1));
         const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
         it.radius = mesh->bounds().radius() * scale;
-        it.layer = r->gameObject().layer();
+        it.layer = layer;
         for (int s = 0; s < mesh->subMeshCount(); ++s)
-            if (isTransparent(r->materialFor(s))) it.transparent = true;
+            if (isTransparent(it.materialFor(s))) it.transparent = true;
         items_.push_back(it);
+    };
+    // Batches first: building one takes its parts out of the list below.
+    for (ObjectBatch* b : ActiveSet<ObjectBatch>::all()) {
+        if (!drawable(world, *b)) continue;
+        b->refresh();
+        for (const ObjectBatch::Part& p : b->parts())
+            add(b->gameObject(), p.mesh.get(), p.materials, p.castShadows, p.receiveShadows, p.layer, b->transform());
+    }
+    for (MeshRenderer* r : ActiveSet<MeshRenderer>::all()) {
+        if (r->batched() || !drawable(world, *r)) continue;  // a batch draws the batched
+        add(r->gameObject(), r->mesh().get(), r->materials(), r->castShadows, r->receiveShadows,
+            r->gameObject().layer(), r->transform());
     }
 }
 
@@ -340,7 +371,7 @@ void Renderer::drawShadows(const ShadowView& view) {
     const Frustum frustum(view.viewProjection);
     pieces_.clear();
     for (const DrawItem& it : items_) {
-        if (!it.renderer->castShadows) continue;
+        if (!it.castShadows) continue;
         if (!frustum.intersectsSphere(it.center, it.radius)) continue;
         pieces_.push_back({&it, -1, nullptr});
     }
@@ -371,7 +402,7 @@ void Renderer::drawShadows(const ShadowView& view) {
 bool Renderer::drawnApart(const Piece& a, const Piece& b) {
     if (a.item->mesh != b.item->mesh) return true;
     if (a.subMesh != b.subMesh) return true;
-    if (a.item->renderer->receiveShadows != b.item->renderer->receiveShadows) return true;
+    if (a.item->receiveShadows != b.item->receiveShadows) return true;
     const Material& x = *a.material;
     const Material& y = *b.material;
     return x.unlit != y.unlit || x.textureScale != y.textureScale || x.texture != y.texture;
@@ -380,7 +411,7 @@ bool Renderer::drawnApart(const Piece& a, const Piece& b) {
 bool Renderer::piecesBefore(const Piece& a, const Piece& b) {
     if (a.item->mesh->id() != b.item->mesh->id()) return a.item->mesh->id() < b.item->mesh->id();
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-    const bool ra = a.item->renderer->receiveShadows, rb = b.item->renderer->receiveShadows;
+    const bool ra = a.item->receiveShadows, rb = b.item->receiveShadows;
     if (ra != rb) return ra < rb;
     const Material& x = *a.material;
     const Material& y = *b.material;
@@ -425,7 +456,9 @@ void Renderer::pointInstances(size_t first) {
 void Renderer::drawItems(const Pass& pass, bool transparent) {
     ShaderProgram& sh = *meshShader_;
     const int scaleLoc = sh.location("uTexScale"), unlitLoc = sh.location("uUnlit");
-    const int receiveLoc = sh.location("uReceiveShadows");
+    const int receiveLoc = sh.location("uReceiveShadows"), glowLoc = sh.location("uGlow");
+    ShaderProgram::set(glowLoc, 0.0f);
+    bool adding = false;
 
     std::vector<const DrawItem*> list;
     list.reserve(items_.size());
@@ -449,8 +482,9 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
     for (const DrawItem* it : list)
         for (int s = 0; s < it->mesh->subMeshCount(); ++s) {
             if (it->mesh->subMesh(s).indexCount == 0) continue;
-            const Material& m = it->renderer->materialFor(s);
+            const Material& m = it->materialFor(s);
             if (isTransparent(m) != transparent) continue;
+            if (m.glow && glow_ <= 0) continue;  // daylight: nothing to see
             pieces_.push_back({it, s, &m});
         }
     // Solid surfaces of one mesh and material kind go in one call; see-through ones keep
@@ -469,14 +503,14 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
         const GpuMeshCache::Entry& g = meshes_->get(mesh, stats_.frame);
         glBindVertexArray(g.vao);
         pointInstances(i);
-        ShaderProgram::set(receiveLoc, p.item->renderer->receiveShadows ? 1 : 0);
+        ShaderProgram::set(receiveLoc, p.item->receiveShadows ? 1 : 0);
         unsigned tex = textures_->white();
         if (!m.texture.empty()) {
             if (TextureRef t = TextureLibrary::instance().find(m.texture))
                 tex = textures_->texture(*t, stats_.frame);
             else
                 reportOnce("tex:" + m.texture, "renderer: no texture '" + m.texture + "' (on '" +
-                                                   p.item->renderer->gameObject().path() + "')");
+                                                   p.item->owner->path() + "')");
         }
         if (tex != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
@@ -485,6 +519,14 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
         }
         ShaderProgram::set(scaleLoc, m.textureScale);
         ShaderProgram::set(unlitLoc, m.unlit ? 1 : 0);
+        if (m.glow != adding) {
+            adding = m.glow;
+            ShaderProgram::set(glowLoc, adding ? glow_ : 0.0f);
+            if (adding)
+                glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
                                 static_cast<GLsizei>(j - i));
@@ -492,6 +534,7 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
         stats_.triangles += static_cast<int64_t>(sub.indexCount / 3 * (j - i));
         i = j;
     }
+    if (adding) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glBindVertexArray(0);
 }
 
@@ -700,6 +743,7 @@ void Renderer::render(World& world) {
             break;
         }
     const Environment env = environmentOf(light_);
+    glow_ = glowStrength(env);
     gatherParticles(world, env.direction);
     ui_->prepare(world, width, height, overlay, stats_.frame);
 

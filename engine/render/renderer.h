@@ -152,6 +152,7 @@ private:
     int shadowMode_ = 0;
     Mat4 shadowMatrix_{1};
     float shadowTexel_ = 0;
+    float glow_ = 0;  // strength of glowing surfaces this frame, 0..1
 
     std::vector<std::shared_ptr<RenderLayer>> layers_;
     FrameStats stats_;

@@ -58,6 +58,7 @@ uniform vec2 uShadowTexel;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;     // start, end in metres; end <= start: no fog
+uniform float uGlow;        // > 0: a glowing surface, added at this strength
 
 float sunVisible() {
     vec3 p = vShadowPos.xyz / vShadowPos.w;
@@ -73,6 +74,14 @@ float sunVisible() {
 
 void main() {
     vec4 albedo = vColor * texture(uTexture, vUv);
+    if (uGlow > 0.0) {
+        // Added to what is behind; fades out with distance like the fog would hide it.
+        float fade = 1.0;
+        if (uFogRange.y > uFogRange.x)
+            fade = 1.0 - clamp((length(vWorldPos - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        fragColor = vec4(albedo.rgb * albedo.a * uGlow * fade, 1.0);
+        return;
+    }
     if (uUnlit != 0) {
         fragColor = albedo;
         return;

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/inspector/type_builder.h"
+#include "engine/render/mesh_merge.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace eng {
@@ -26,12 +27,10 @@ namespace {
 // What must be the same for surfaces to share one draw call.
 struct Kind {
     int tileX, tileZ;
-    std::string texture;
-    bool unlit, seeThrough, castShadows, receiveShadows;
+    SurfaceKind surface;
+    bool castShadows, receiveShadows;
     int layer;
-    auto tie() const {
-        return std::tie(tileX, tileZ, texture, unlit, seeThrough, castShadows, receiveShadows, layer);
-    }
+    auto tie() const { return std::tie(tileX, tileZ, surface, castShadows, receiveShadows, layer); }
     bool operator<(const Kind& o) const { return tie() < o.tie(); }
 };
 
@@ -49,6 +48,7 @@ void StaticBatch::onStart() {
     const float tile = tileSize > 1 ? tileSize : 1;
     std::map<Kind, std::shared_ptr<Mesh>> meshes;
     std::vector<MeshRenderer*> merged;
+    MeshMerger merger;
     std::vector<GameObject*> stack{&gameObject()};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -63,44 +63,19 @@ void StaticBatch::onStart() {
         const Mat4 model = o->transform().localToWorldMatrix();
         const glm::mat3 m3(model);
         if (std::fabs(glm::determinant(m3)) < 1e-12f) continue;
-        const glm::mat3 normal = glm::transpose(glm::inverse(m3));
         const Vec3 centre = Vec3(model * Vec4(src.bounds().center(), 1));
         const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
         if (src.bounds().radius() * scale > tile * 0.5f) continue;  // the ground and the like
-        // A mirrored placement turns the faces inside out: flip the winding back.
-        const bool mirrored = glm::determinant(m3) < 0;
         const int tx = static_cast<int>(std::floor(centre.x / tile));
         const int tz = static_cast<int>(std::floor(centre.z / tile));
         for (int s = 0; s < src.subMeshCount(); ++s) {
             const SubMesh sub = src.subMesh(s);
             if (sub.indexCount == 0) continue;
             const Material& m = r->materialFor(s);
-            const Kind kind{tx, tz, m.texture, m.unlit, m.color.a < 0.999f,
-                            r->castShadows, r->receiveShadows, o->layer()};
+            const Kind kind{tx, tz, SurfaceKind::of(m), r->castShadows, r->receiveShadows, o->layer()};
             std::shared_ptr<Mesh>& out = meshes[kind];
             if (!out) out = std::make_shared<Mesh>("batch");
-            // Only the vertices this submesh uses, each once.
-            std::vector<int32_t> remap(src.vertices.size(), -1);
-            for (uint32_t i = 0; i < sub.indexCount; ++i) {
-                const uint32_t v = src.indices[sub.firstIndex + i];
-                if (remap[v] < 0) {
-                    remap[v] = static_cast<int32_t>(out->vertices.size());
-                    Vertex w = src.vertices[v];
-                    w.position = Vec3(model * Vec4(w.position, 1));
-                    w.normal = glm::normalize(normal * w.normal);
-                    // Repeats baked in, so surfaces of one texture at any scale share a call.
-                    w.uv *= m.textureScale;
-                    out->vertices.push_back(w);
-                    out->colors.push_back(m.color);
-                }
-            }
-            for (uint32_t i = 0; i < sub.indexCount; i += 3) {
-                const uint32_t a = src.indices[sub.firstIndex + i], b = src.indices[sub.firstIndex + i + 1],
-                               c = src.indices[sub.firstIndex + i + 2];
-                out->indices.push_back(static_cast<uint32_t>(remap[a]));
-                out->indices.push_back(static_cast<uint32_t>(mirrored ? remap[c] : remap[b]));
-                out->indices.push_back(static_cast<uint32_t>(mirrored ? remap[b] : remap[c]));
-            }
+            merger.append(*out, src, sub, model, m);
         }
         merged.push_back(r);
     }
@@ -115,10 +90,7 @@ void StaticBatch::onStart() {
         b->transform().setLocalScale({up.x != 0 ? 1 / up.x : 1, up.y != 0 ? 1 / up.y : 1, up.z != 0 ? 1 / up.z : 1});
         auto* r = b->addComponent<MeshRenderer>();
         r->setMesh(std::shared_ptr<const Mesh>(mesh));
-        Material& m = r->material(0);
-        m.color = Color(1, 1, 1, 1);
-        m.texture = kind.texture;
-        m.unlit = kind.unlit;
+        r->material(0) = kind.surface.material();
         r->castShadows = kind.castShadows;
         r->receiveShadows = kind.receiveShadows;
         r->batched_ = false;
