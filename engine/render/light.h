@@ -1,6 +1,7 @@
 #pragma once
-// The sun: one directional light along its object's forward, with hard shadows from a shadow
-// map (when the device's shadow setting allows), plus the scene's ambient light and fog colour.
+// The sun: one directional light along its object's forward, with shadows from two cascaded
+// shadow maps (when the device's shadow setting allows), plus the scene's ambient light, fog
+// colour and sky.
 // The renderer uses the first active enabled one.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -19,7 +20,7 @@ public:
     Color ambient{0.42f, 0.46f, 0.52f, 1};
     bool shadows = true;
     float shadowStrength = 0.85f;  // share of the sunlight a shadow takes away, 0..1
-    float shadowDistance = 60;     // metres from the camera that get shadows
+    float shadowDistance = 200;    // metres from the camera that get shadows (at most its far clip)
     int shadowResolution = 2048;   // shadow map texels per side
     Color fogColor{0.55f, 0.72f, 0.9f, 1};
     float fogStart = 0.45f;  // fraction of the camera's far clip where fog begins

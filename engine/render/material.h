@@ -33,11 +33,12 @@ struct FieldCodec<Material> {
     static std::string kind() { return "material"; }
     static bool matches(const Json& j) { return j.is_object() || FieldCodec<Color>::matches(j); }
     static Json get(const Material& m, const RefContext& ctx) {
-        return Json{{"color", FieldCodec<Color>::get(m.color, ctx)},
-                    {"texture", m.texture},
-                    {"textureScale", FieldCodec<Vec2>::get(m.textureScale, ctx)},
-                    {"unlit", m.unlit},
-                    {"glow", m.glow}};
+        Json j{{"color", FieldCodec<Color>::get(m.color, ctx)},
+               {"texture", m.texture},
+               {"textureScale", FieldCodec<Vec2>::get(m.textureScale, ctx)},
+               {"unlit", m.unlit}};
+        if (m.glow) j["glow"] = true;  // rare: the common material reads as it always did
+        return j;
     }
     static void set(Material& m, const Json& j, const RefContext& ctx) {
         Material out;

@@ -353,14 +353,17 @@ void Renderer::gatherParticles(World& world, const Vec3& lightDir) {
     }
 }
 
-void Renderer::drawShadows(const ShadowView& view) {
+void Renderer::drawShadows(const ShadowView& view, int cascade) {
+    const int res = shadowMap_->resolution();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->framebuffer());
-    glViewport(0, 0, shadowMap_->resolution(), shadowMap_->resolution());
-    glDisable(GL_SCISSOR_TEST);
+    glViewport(cascade * res, 0, res, res);
+    glScissor(cascade * res, 0, res, res);
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     // Both faces cast, so open shapes and planes shadow too; the offset keeps lit faces
     // from shadowing themselves.
     glDisable(GL_CULL_FACE);
@@ -588,10 +591,14 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     ShaderProgram::set(sh.location("uAmbient"), env.ambient);
     ShaderProgram::set(sh.location("uShadowMode"), shadowMode_);
     ShaderProgram::set(sh.location("uShadowStrength"), env.shadowStrength);
-    ShaderProgram::set(sh.location("uShadowMatrix"), shadowMatrix_);
-    ShaderProgram::set(sh.location("uShadowNormalOffset"), shadowTexel_ * 1.5f);
+    ShaderProgram::set(sh.location("uShadowMatrix0"), shadowMatrix_[0]);
+    ShaderProgram::set(sh.location("uShadowMatrix1"), shadowMatrix_[1]);
+    ShaderProgram::set(sh.location("uShadowNormalOffset"), Vec2(shadowTexel_[0], shadowTexel_[1]) * 1.5f);
+    const int cascades = std::max(shadowMap_->cascades(), 1);
+    ShaderProgram::set(sh.location("uShadowCascades"), cascades);
     const float texel = shadowMap_->resolution() > 0 ? 1.0f / static_cast<float>(shadowMap_->resolution()) : 0.0f;
-    ShaderProgram::set(sh.location("uShadowTexel"), Vec2(texel, texel));
+    ShaderProgram::set(sh.location("uShadowTexel"), Vec2(texel / static_cast<float>(cascades), texel));
+    ShaderProgram::set(sh.location("uShadowFade"), Vec2(shadowEnd_ * 0.85f, shadowEnd_));
     ShaderProgram::set(sh.location("uFogColor"), Vec3(env.fogColor.r, env.fogColor.g, env.fogColor.b));
     const Vec2 fog = camera.fog ? Vec2(camera.farClip * env.fogStart, camera.farClip) : Vec2(0, 0);
     ShaderProgram::set(sh.location("uFogRange"), fog);
@@ -763,23 +770,33 @@ void Renderer::render(World& world) {
     if (!shadowCamera && !cameras.empty()) shadowCamera = cameras.front();
 
     shadowMode_ = 0;
-    shadowMatrix_ = Mat4(1);
-    shadowTexel_ = 0;
+    shadowMatrix_[0] = shadowMatrix_[1] = Mat4(1);
+    shadowTexel_[0] = shadowTexel_[1] = 0;
+    shadowEnd_ = 0;
     if (light_ && light_->shadows && quality.shadows != ShadowQuality::Disable && shadowCamera) {
         const int res = std::clamp(light_->shadowResolution, 256, 4096);
-        if (shadowMap_->ensure(res)) {
+        // A perspective view gets two cascades: fine texels near the camera, coarse ones out
+        // to the shadow distance. An orthographic one (a map) sees everything at one scale.
+        const int cascades = shadowCamera->orthographic ? 1 : 2;
+        if (shadowMap_->ensure(res, cascades)) {
             const PixelRect r = pixelRect(*shadowCamera, width, height);
             const float aspect = r.h > 0 ? static_cast<float>(r.w) / static_cast<float>(r.h) : 1.0f;
             Vec3 eye;
             Quat turn;
             shadowCamera->transform().drawnPose(drawStep_, drawFraction_, eye, turn);
-            const ShadowView view =
-                fitShadowView(env.direction, *shadowCamera, eye, turn, aspect, light_->shadowDistance, res);
-            drawShadows(view);
+            const float nearD = shadowCamera->nearClip;
+            shadowEnd_ = std::max(std::min(shadowCamera->farClip, light_->shadowDistance), nearD + 0.02f);
+            const float split = cascades > 1 ? cascadeSplit(nearD, shadowEnd_) : shadowEnd_;
             // Clip space to texture space.
             const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-            shadowMatrix_ = bias * view.viewProjection;
-            shadowTexel_ = view.texelSize;
+            for (int c = 0; c < cascades; ++c) {
+                const float from = c == 0 ? nearD : split, to = c == 0 ? split : shadowEnd_;
+                const ShadowView view = fitShadowSlice(env.direction, *shadowCamera, eye, turn, aspect, from, to, res);
+                drawShadows(view, c);
+                shadowMatrix_[c] = bias * view.viewProjection;
+                shadowTexel_[c] = view.texelSize;
+            }
+            if (cascades == 1) shadowMatrix_[1] = shadowMatrix_[0], shadowTexel_[1] = shadowTexel_[0];
             shadowMode_ = quality.shadows == ShadowQuality::HardOnly ? 1 : 2;
         }
     }

@@ -103,7 +103,7 @@ private:
     void releaseGl();
     void gather(World& world);
     void gatherParticles(World& world, const Vec3& lightDir);
-    void drawShadows(const ShadowView& view);
+    void drawShadows(const ShadowView& view, int cascade);
     void drawCamera(const Camera& camera, RenderTarget& target, int samples, const Texture* into);
     void drawItems(const Pass& pass, bool transparent);
     void drawParticles(const Pass& pass);
@@ -150,8 +150,9 @@ private:
     uint64_t drawStep_ = 0;
     float drawFraction_ = 0;
     int shadowMode_ = 0;
-    Mat4 shadowMatrix_{1};
-    float shadowTexel_ = 0;
+    Mat4 shadowMatrix_[2] = {Mat4(1), Mat4(1)};  // per cascade: world to shadow map texture space
+    float shadowTexel_[2] = {0, 0};               // metres per texel
+    float shadowEnd_ = 0;                         // metres from the camera that get shadows
     float glow_ = 0;  // strength of glowing surfaces this frame, 0..1
 
     std::vector<std::shared_ptr<RenderLayer>> layers_;

@@ -17,13 +17,16 @@ layout(location = 9) in vec3 aNormal1;
 layout(location = 10) in vec3 aNormal2;
 layout(location = 11) in vec4 aTint;  // the material's colour
 uniform mat4 uViewProjection;
-uniform mat4 uShadowMatrix;      // world to shadow map texture space
-uniform float uShadowNormalOffset;  // metres along the normal, against shadow acne
+uniform mat4 uShadowMatrix0;     // world to each cascade's shadow map texture space
+uniform mat4 uShadowMatrix1;
+uniform vec2 uShadowNormalOffset;  // metres along the normal per cascade, against shadow acne
+uniform vec3 uLightDir;
 uniform vec2 uTexScale;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vShadowPos;
+out vec3 vShadowPos0;
+out vec3 vShadowPos1;
 out vec4 vColor;
 void main() {
     vColor = aColor * aTint;
@@ -33,7 +36,12 @@ void main() {
     vWorldPos = world.xyz;
     vNormal = n;
     vUv = aUv * uTexScale;
-    vShadowPos = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    // Surfaces at a grazing angle to the sun (bevels, walls at noon) move further out, so
+    // their own depth never shadows them.
+    float grazing = 1.0 - clamp(abs(dot(n, uLightDir)), 0.0, 1.0);
+    vec2 off = uShadowNormalOffset * (0.5 + 1.5 * grazing);
+    vShadowPos0 = (uShadowMatrix0 * vec4(world.xyz + n * off.x, 1.0)).xyz;
+    vShadowPos1 = (uShadowMatrix1 * vec4(world.xyz + n * off.y, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -42,7 +50,8 @@ const char* const kMeshFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vShadowPos;
+in vec3 vShadowPos0;
+in vec3 vShadowPos1;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTexture;
@@ -51,25 +60,51 @@ uniform vec3 uLightDir;     // direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowMode;    // 0 none, 1 hard, 2 four taps
+uniform int uShadowMode;    // 0 none, 1 four filtered taps, 2 nine
+uniform int uShadowCascades;  // squares side by side in the map, 1 or 2
 uniform int uReceiveShadows;
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
+uniform vec2 uShadowTexel;  // one texel of the whole map, in texture units
+uniform vec2 uShadowFade;   // metres from the camera where shadows begin to fade, and end
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;     // start, end in metres; end <= start: no fog
 uniform float uGlow;        // > 0: a glowing surface, added at this strength
 
+// One bilinear comparison: four texels weighed, so an edge steps in quarters, not whole texels.
+float shadowTap(vec3 p, float first, float last) {
+    return texture(uShadowMap, vec3(clamp(p.x, first, last), p.y, p.z));
+}
+
 float sunVisible() {
-    vec3 p = vShadowPos.xyz / vShadowPos.w;
+    // The near cascade where it covers the point (with a rim for the filter), else the far one.
+    vec3 p = vShadowPos0;
+    float cascade = 0.0;
+    float rim = 2.0 * uShadowTexel.y;
+    if (uShadowCascades > 1 && (p.x < rim || p.x > 1.0 - rim || p.y < rim || p.y > 1.0 - rim || p.z >= 1.0)) {
+        p = vShadowPos1;
+        cascade = 1.0;
+    }
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
+    float n = float(uShadowCascades);
+    p.x = (cascade + p.x) / n;
+    float first = cascade / n + uShadowTexel.x, last = (cascade + 1.0) / n - uShadowTexel.x;
+    vec2 t = uShadowTexel;
     float s = 0.0;
-    s += texture(uShadowMap, p + vec3(-0.5 * uShadowTexel.x, -0.5 * uShadowTexel.y, 0.0));
-    s += texture(uShadowMap, p + vec3(0.5 * uShadowTexel.x, -0.5 * uShadowTexel.y, 0.0));
-    s += texture(uShadowMap, p + vec3(-0.5 * uShadowTexel.x, 0.5 * uShadowTexel.y, 0.0));
-    s += texture(uShadowMap, p + vec3(0.5 * uShadowTexel.x, 0.5 * uShadowTexel.y, 0.0));
-    return s * 0.25;
+    if (uShadowMode == 2) {
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x) s += shadowTap(p + vec3(float(x) * t.x, float(y) * t.y, 0.0), first, last);
+        s /= 9.0;
+    } else {
+        s += shadowTap(p + vec3(-0.75 * t.x, -0.75 * t.y, 0.0), first, last);
+        s += shadowTap(p + vec3(0.75 * t.x, -0.75 * t.y, 0.0), first, last);
+        s += shadowTap(p + vec3(-0.75 * t.x, 0.75 * t.y, 0.0), first, last);
+        s += shadowTap(p + vec3(0.75 * t.x, 0.75 * t.y, 0.0), first, last);
+        s *= 0.25;
+    }
+    // Shadows thin out towards the end of the shadow distance instead of stopping at a line.
+    float d = length(vWorldPos - uCameraPos);
+    return mix(s, 1.0, smoothstep(uShadowFade.x, uShadowFade.y, d));
 }
 
 void main() {

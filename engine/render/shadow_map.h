@@ -1,5 +1,6 @@
 #pragma once
-// The sun's depth picture, sampled with depth comparison (hard shadows).
+// The sun's depth pictures, one square per cascade side by side in one texture, sampled with
+// depth comparison and bilinear filtering (each lookup weighs four texels: smooth edges).
 namespace eng::render {
 
 class ShadowMap {
@@ -9,14 +10,15 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    bool ensure(int resolution);
+    bool ensure(int resolution, int cascades = 1);
     unsigned framebuffer() const { return fbo_; }
     unsigned depthTexture() const { return depth_; }
-    int resolution() const { return resolution_; }
+    int resolution() const { return resolution_; }  // texels per side of one cascade
+    int cascades() const { return cascades_; }
 
 private:
     void release();
-    int resolution_ = 0;
+    int resolution_ = 0, cascades_ = 0;
     unsigned fbo_ = 0, depth_ = 0;
 };
 

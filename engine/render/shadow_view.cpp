@@ -13,9 +13,23 @@ namespace eng::render {
 
 ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, const Vec3& eye, const Quat& facing,
                          float aspect, float shadowDistance, int resolution, float reach) {
+    return fitShadowSlice(lightDirection, camera, eye, facing, aspect, camera.nearClip, shadowDistance, resolution,
+                          reach);
+}
+
+float cascadeSplit(float nearClip, float shadowEnd) {
+    // A blend of the even and the logarithmic split, as is usual; at the game's 0.3..175 m
+    // about 25 m: the truck, the road ahead and the traffic around it.
+    const float n = std::max(nearClip, 0.01f), f = std::max(shadowEnd, n + 0.02f);
+    const float even = n + (f - n) * 0.5f, logarithmic = n * std::sqrt(f / n);
+    return std::clamp(0.15f * even + 0.85f * logarithmic, n + 0.01f, f - 0.01f);
+}
+
+ShadowView fitShadowSlice(const Vec3& lightDirection, const Camera& camera, const Vec3& eye, const Quat& facing,
+                          float aspect, float from, float to, int resolution, float reach) {
     const Vec3 pos = eye, fwd = facing * math::kForward, up = facing * math::kUp, right = facing * math::kRight;
-    const float nearD = std::max(camera.nearClip, 0.01f);
-    const float farD = std::max(std::min(camera.farClip, shadowDistance), nearD + 0.01f);
+    const float nearD = std::max({camera.nearClip, from, 0.01f});
+    const float farD = std::max(std::min(camera.farClip, to), nearD + 0.01f);
 
     // Corners of the view volume between near and the shadow distance.
     std::array<Vec3, 8> corners;

@@ -23,5 +23,11 @@ struct ShadowView {
 // camera is drawn.
 ShadowView fitShadowView(const Vec3& lightDirection, const Camera& camera, const Vec3& eye, const Quat& facing,
                          float aspect, float shadowDistance, int resolution, float reach = 60);
+// The same for the part of the view from `from` to `to` metres (one cascade).
+ShadowView fitShadowSlice(const Vec3& lightDirection, const Camera& camera, const Vec3& eye, const Quat& facing,
+                          float aspect, float from, float to, int resolution, float reach = 60);
+// Where the near cascade of two ends: most of the map's detail goes to what the chase camera
+// shows large, the rest reaches out to `shadowEnd`.
+float cascadeSplit(float nearClip, float shadowEnd);
 
 }  // namespace eng::render

@@ -72,7 +72,7 @@ TEST_F(ObjectBatchTest, TheMergedVehicleLooksAsItDidInFewerCallsAndFollowsItsRoo
     EXPECT_EQ(batch->mergedCount(), 5);
     EXPECT_EQ(batch->batchCount(), 1) << "one layer, shadows cast and received alike";
     EXPECT_LT(renderer().stats().drawCalls, callsBefore);
-    EXPECT_LE(renderer().stats().drawCalls, 2) << "one call in the shadow pass, one in the picture";
+    EXPECT_LE(renderer().stats().drawCalls, 3) << "one call per shadow cascade, one in the picture";
     EXPECT_LE(differing(before, after), before.width() * before.height() / 500);
 
     // The whole moves as one: the batch is drawn where its root is now, and not built again.

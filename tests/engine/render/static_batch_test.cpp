@@ -46,7 +46,7 @@ TEST_F(StaticBatchTest, TheMergedSceneryLooksAsItDidInFewerCalls) {
     const eng::RgbaImage after = draw();
     EXPECT_EQ(batch->mergedCount(), 12);
     EXPECT_GE(batch->batchCount(), 2);
-    EXPECT_LE(renderer().stats().drawCalls, 2 * batch->batchCount()) << "one call a tile and pass";
+    EXPECT_LE(renderer().stats().drawCalls, 3 * batch->batchCount()) << "one call a tile and pass (two shadow cascades)";
     EXPECT_LT(renderer().stats().drawCalls, callsBefore);
 
     ASSERT_EQ(before.width(), after.width());
