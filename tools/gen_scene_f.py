@@ -532,7 +532,8 @@ def main_camera(start):
     """The main camera: chase view on, orbit off, the confetti hanging under it (first child)."""
     x, y, z = start["position"]
     return {"name": "Main Camera", "tag": "MainCamera", "position": [x, y + 4, z - 8],
-            "components": [{"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 175},
+            # clears to the sky: a gradient from the fog's colour at the horizon, and the sun
+            "components": [{"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 175, "clear": 3},
                            {"type": "CarCamera"},
                            {"type": "OrbitCamera", "enabled": False}],
             "children": [{"name": "Confetti", "active": False, "position": [0, 1.6, 3],

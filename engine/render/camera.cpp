@@ -23,6 +23,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("cullingMask", &Camera::cullingMask);
     t.field("clear", &Camera::clear);
     t.field("clearColor", &Camera::clearColor);
+    t.field("drawInterval", &Camera::drawInterval, Range{1, 60});
     t.property(
         "viewport", [](const Camera& c) { return std::vector<float>{c.viewport.x, c.viewport.y, c.viewport.z, c.viewport.w}; },
         [](Camera& c, std::vector<float> v) {

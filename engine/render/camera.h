@@ -9,12 +9,16 @@
 #include "engine/core/math.h"
 
 namespace eng {
+namespace render {
+class Renderer;
+}
 
 class Camera : public Component {
 public:
     static void describe(TypeBuilder<Camera>& t);
 
-    enum class Clear { Color = 0, DepthOnly = 1, Nothing = 2 };
+    // Sky: the scene light's sky (a gradient from the fog colour at the horizon up, and the sun).
+    enum class Clear { Color = 0, DepthOnly = 1, Nothing = 2, Sky = 3 };
 
     bool orthographic = false;
     float fieldOfView = 60;      // vertical, degrees
@@ -28,6 +32,9 @@ public:
     Vec4 viewport{0, 0, 1, 1};  // x, y, width, height as fractions of the target, from bottom left
     std::string targetTexture;  // a TextureLibrary render target; "" draws to the screen
     bool fog = true;
+    // A camera with a target texture (the minimap) draws every this many frames, the texture
+    // keeping its last picture between; 1 draws every frame.
+    int32_t drawInterval = 1;
 
     // The active enabled camera on an active object tagged "MainCamera"; nullptr when none.
     // The first enabled camera tagged "MainCamera" on an active object. Kept in a list of the
@@ -47,6 +54,10 @@ public:
 
     // The view of a camera placed at `position` with `rotation`.
     static Mat4 viewFrom(const Vec3& position, const Quat& rotation);
+
+private:
+    friend class render::Renderer;
+    uint64_t drawnAt_ = 0;  // the renderer's frame it last drew its target in; 0 never
 };
 
 }  // namespace eng

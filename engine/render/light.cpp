@@ -19,6 +19,8 @@ void Light::describe(TypeBuilder<Light>& t) {
     t.field("shadowResolution", &Light::shadowResolution);
     t.field("fogColor", &Light::fogColor);
     t.field("fogStart", &Light::fogStart);
+    t.field("skyColor", &Light::skyColor);
+    t.field("sunSize", &Light::sunSize);
 }
 
 Vec3 Light::direction() const { return math::normalize(transform().forward()); }

@@ -24,6 +24,10 @@ public:
     int shadowResolution = 2048;   // shadow map texels per side
     Color fogColor{0.55f, 0.72f, 0.9f, 1};
     float fogStart = 0.45f;  // fraction of the camera's far clip where fog begins
+    // The sky of cameras that clear to it: fogColor at the horizon, skyColor overhead, and the
+    // sun's disc (`sunSize` degrees across, in the light's colour) where the light comes from.
+    Color skyColor{0.3f, 0.5f, 0.86f, 1};
+    float sunSize = 3;
 
     // Direction the light travels, world space.
     Vec3 direction() const;

@@ -85,6 +85,8 @@ struct Environment {
     Color fogColor{0.55f, 0.72f, 0.9f, 1};
     float fogStart = 0.45f;
     float shadowStrength = 0;
+    Color skyColor{0.3f, 0.5f, 0.86f, 1};
+    float sunSize = 0;  // degrees; none without a light
 };
 
 Environment environmentOf(const Light* l) {
@@ -97,6 +99,8 @@ Environment environmentOf(const Light* l) {
     e.fogColor = l->fogColor;
     e.fogStart = math::clamp01(l->fogStart);
     e.shadowStrength = math::clamp01(l->shadowStrength);
+    e.skyColor = l->skyColor;
+    e.sunSize = std::isfinite(l->sunSize) ? std::clamp(l->sunSize, 0.0f, 30.0f) : 0.0f;
     return e;
 }
 
@@ -178,7 +182,9 @@ bool Renderer::buildGl() {
     if (bloomPickShader_)
         bloomBlurShader_ =
             ShaderProgram::build("bloom-blur", shaders::kFullscreenVertex, shaders::kBloomBlurFragment, gles, &why);
-    if (bloomBlurShader_) ui_ = UiRenderer::create(gles, &why);
+    if (bloomBlurShader_)
+        skyShader_ = ShaderProgram::build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment, gles, &why);
+    if (skyShader_) ui_ = UiRenderer::create(gles, &why);
     if (!ui_) {
         error_ = why;
         releaseGl();
@@ -228,6 +234,7 @@ void Renderer::releaseGl() {
     postShader_.reset();
     bloomPickShader_.reset();
     bloomBlurShader_.reset();
+    skyShader_.reset();
     meshes_.reset();
     textures_.reset();
     scene_.reset();
@@ -569,7 +576,7 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     if (camera.clear == Camera::Clear::Color) {
         glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (camera.clear == Camera::Clear::DepthOnly) {
+    } else if (camera.clear == Camera::Clear::DepthOnly || camera.clear == Camera::Clear::Sky) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
@@ -580,6 +587,7 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     camera.transform().drawnPose(drawStep_, drawFraction_, pass.cameraPos, turn);
     pass.viewProjection = camera.projectionMatrix(aspect) * Camera::viewFrom(pass.cameraPos, turn);
     pass.frustum = Frustum(pass.viewProjection);
+    if (camera.clear == Camera::Clear::Sky) drawSky(pass);
 
     const Environment env = environmentOf(light_);
     ShaderProgram& sh = *meshShader_;
@@ -626,6 +634,30 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::drawSky(const Pass& pass) {
+    const Environment env = environmentOf(light_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    ShaderProgram& sh = *skyShader_;
+    sh.use();
+    ShaderProgram::set(sh.location("uInverseViewProjection"), glm::inverse(pass.viewProjection));
+    ShaderProgram::set(sh.location("uHorizon"), Vec3(env.fogColor.r, env.fogColor.g, env.fogColor.b));
+    ShaderProgram::set(sh.location("uZenith"), Vec3(env.skyColor.r, env.skyColor.g, env.skyColor.b));
+    ShaderProgram::set(sh.location("uSunDir"), -env.direction);
+    const Vec3 sun = light_ ? Vec3(light_->color.r, light_->color.g, light_->color.b) : Vec3(0, 0, 0);
+    ShaderProgram::set(sh.location("uSunColor"), sun);
+    // No disc: a cosine above 1 is never reached.
+    const float cosine = env.sunSize > 0 ? std::cos(env.sunSize * 0.5f * math::kDeg2Rad) : 2.0f;
+    ShaderProgram::set(sh.location("uSunCos"), cosine);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::setRenderScale(float scale) {
@@ -803,8 +835,11 @@ void Renderer::render(World& world) {
     if (!shadowMode_ && shadowMap_->resolution() == 0) shadowMap_->ensure(1);  // the sampler needs a texture
 
     // Cameras with a target texture first, so the screen shows this frame's minimap.
-    for (const Camera* c : cameras) {
+    for (Camera* c : cameras) {
         if (c->targetTexture.empty()) continue;
+        // Drawn at a lower rate, it keeps last frame's picture (not in the warm-up's world).
+        const uint64_t interval = static_cast<uint64_t>(std::max(c->drawInterval, 1));
+        if (!warming_ && c->drawnAt_ != 0 && stats_.frame - c->drawnAt_ < interval && stats_.frame > c->drawnAt_) continue;
         TextureRef t = TextureLibrary::instance().find(c->targetTexture);
         if (!t || !t->isRenderTarget()) {
             reportOnce("target:" + c->targetTexture, "renderer: camera on '" + c->gameObject().path() +
@@ -818,6 +853,7 @@ void Renderer::render(World& world) {
         }
         drawCamera(*c, *rt, samples, t.get());
         rt->resolve();
+        c->drawnAt_ = stats_.frame;
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene_->drawFramebuffer());

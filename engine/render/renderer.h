@@ -107,6 +107,7 @@ private:
     void drawCamera(const Camera& camera, RenderTarget& target, int samples, const Texture* into);
     void drawItems(const Pass& pass, bool transparent);
     void drawParticles(const Pass& pass);
+    void drawSky(const Pass& pass);
     // Uploads one instance per piece (placement and colour) and points the bound vertex
     // array's instance attributes at the pieces from `first` on.
     void uploadInstances();
@@ -127,7 +128,7 @@ private:
     int frameWidth_ = 1280, frameHeight_ = 720;
 
     std::unique_ptr<ShaderProgram> meshShader_, shadowShader_, particleShader_, postShader_;
-    std::unique_ptr<ShaderProgram> bloomPickShader_, bloomBlurShader_;
+    std::unique_ptr<ShaderProgram> bloomPickShader_, bloomBlurShader_, skyShader_;
     std::unique_ptr<GpuMeshCache> meshes_;
     std::unique_ptr<GpuTextureCache> textures_;
     std::unique_ptr<RenderTarget> scene_, frame_;

@@ -214,6 +214,34 @@ void main() {
 }
 )";
 
+// The sky behind the world: each pixel's view ray from the inverse view-projection, a
+// gradient from the horizon's colour (the fog's, so far things fade into it) up to the sky's,
+// and the sun's disc with a soft halo.
+const char* const kSkyFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSunDir;       // towards the sun
+uniform vec3 uSunColor;
+uniform float uSunCos;      // cosine of the disc's angular radius
+void main() {
+    vec2 ndc = vUv * 2.0 - 1.0;
+    vec4 a = uInverseViewProjection * vec4(ndc, -1.0, 1.0);
+    vec4 b = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vec3 ray = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = clamp(ray.y, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, pow(up, 0.6));
+    float toSun = dot(ray, uSunDir);
+    float halo = smoothstep(uSunCos - 0.08, 1.0, toSun);
+    c += uSunColor * 0.35 * halo * halo;
+    float disc = smoothstep(uSunCos - 0.0015, uSunCos + 0.0015, toSun);
+    c = mix(c, uSunColor * 1.25, disc);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
 const char* const kPostFragment = R"(
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;

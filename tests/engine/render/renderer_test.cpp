@@ -168,6 +168,17 @@ TEST_F(RendererTest, CameraIntoTextureShownInTheSameFrame) {
     EXPECT_TRUE(near(centre, kRed)) << str(centre);
     EXPECT_TRUE(near(edge, kBlue)) << str(edge);
     EXPECT_EQ(renderer().stats().cameras, 2);
+
+    // At a lower rate the texture keeps its last picture between its frames.
+    mini->drawInterval = 2;
+    std::vector<int> cameras;
+    for (int i = 0; i < 4; ++i) {
+        if (i == 0) mini->clearColor = kGreen;  // shows from the next frame the camera draws
+        const eng::RgbaImage frame = draw();
+        cameras.push_back(renderer().stats().cameras);
+        EXPECT_TRUE(near(pixelAt(frame, *cam, {103.5f, 3.5f, 0}), i == 0 ? kBlue : kGreen)) << "frame " << i;
+    }
+    EXPECT_EQ(cameras, (std::vector<int>{1, 2, 1, 2}));
     eng::TextureLibrary::instance().remove("test_minimap");
 }
 
