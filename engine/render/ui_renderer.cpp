@@ -145,6 +145,7 @@ void UiRenderer::prepare(World& world, int width, int height, const std::string&
     for (const Element& e : elements_) emit(*e.object, e.frame, e.list);
     if (!overlay.empty()) emitOverlay(overlay);
     counts_.worldCanvases = static_cast<int>(lists_.size()) - 2;
+    if (!prefilled_ || world.sceneName() != prefilledScene_) prefill(world);
 
     uploadAtlas();
     if (!vertices_.empty()) {
@@ -152,6 +153,26 @@ void UiRenderer::prepare(World& world, int width, int height, const std::string&
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                      GL_STREAM_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}
+
+void UiRenderer::prefill(World& world) {
+    prefilled_ = true;
+    prefilledScene_ = world.sceneName();
+    const std::vector<Text*> texts = world.findComponents<Text>(true);
+    if (texts.empty() || !fonts_->available()) return;  // no fonts wanted, none looked up
+    const Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    const std::u32string digits = U"0123456789";
+    for (const Text* t : texts) {
+        const Canvas* canvas = nullptr;
+        for (const GameObject* o = &t->gameObject(); o && !canvas; o = o->parent()) canvas = o->getComponent<Canvas>();
+        if (!canvas || canvas->renderMode != RenderMode::ScreenSpace) continue;  // world text: sized as seen
+        const int raster = FontLibrary::clampSize(static_cast<int>(std::lround(t->fontSize * canvas->scaleFactor(screen))));
+        for (const std::u32string& chars : {TextLayout::decodeUtf8(t->text), digits})
+            for (char32_t c : chars) {
+                if (atlas_->full()) return;  // it grows at the next frame; the rest come when shown
+                atlas_->glyph(*fonts_, c, raster);
+            }
     }
 }
 

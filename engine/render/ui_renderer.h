@@ -87,6 +87,10 @@ private:
     void addTriangle(int list, const Vec2& a, const Vec2& b, const Vec2& c, const Color& color);
     Batch& batchFor(int list, const TextureRef& texture, int vertices);
     void uploadAtlas();
+    // At the first frame of a scene: the glyphs of every screen text in it, shown or not, and
+    // the digits at each text's size go in the atlas now, so a panel that opens or a counter
+    // that counts later draws no new glyphs in its frame.
+    void prefill(World& world);
     void drawList(const List& list, const Mat4& matrix, const Texture* skip, GpuTextureCache& textures,
                   FrameStats& stats);
     void begin(const Mat4& matrix);
@@ -110,6 +114,8 @@ private:
     uint64_t drawStep_ = 0;
     float drawFraction_ = 0;
     Counts counts_;
+    bool prefilled_ = false;
+    std::string prefilledScene_;
     std::set<std::string> reported_;
 };
 

@@ -360,7 +360,7 @@ TEST_F(UiDrawTest, ZoomingPanelsScaleTheirGlyphsInsteadOfDrawingNewOnes) {
     t->alignment = eng::TextAlignment::MiddleCenter;
     const int ink = differing(draw(), 0, 0, kWidth, kHeight, kBack, 60);
     const size_t glyphs = renderer().ui()->atlas().glyphCount();
-    EXPECT_EQ(glyphs, 5u) << "one glyph per distinct letter";
+    EXPECT_EQ(glyphs, 5u + 10u) << "one glyph per distinct letter, and the digits a scene's texts may come to show";
     panel->transform().setLocalScale({1.3f, 1.3f, 1});  // a panel opening with a bounce
     const int zoomed = differing(draw(), 0, 0, kWidth, kHeight, kBack, 60);
     EXPECT_EQ(renderer().ui()->atlas().glyphCount(), glyphs) << "the same glyphs, scaled";
@@ -492,6 +492,27 @@ TEST(TextLayout, Utf8DecodingNeverStopsOnBadBytes) {
         {"", U""},
     };
     for (const Case& k : cases) EXPECT_EQ(TextLayout::decodeUtf8(k.in), k.out) << k.in;
+}
+
+// The first frame of a scene draws the glyphs its hidden panels and counters will need, so the
+// frame a panel opens in (or a counter reaches a new digit) rasterizes nothing.
+TEST_F(UiDrawTest, AScenesHiddenTextsAndDigitsAreInTheAtlasFromItsFirstFrame) {
+    GameObject* ui = canvas("UI");
+    label(ui, {0, 0}, {600, 100}, "Go");
+    GameObject* panel = world().createObject("Panel", ui);
+    panel->addComponent<eng::RectTransform>()->anchorAt({0, 0}, {0, 200}, {1200, 300});
+    eng::Text* done = label(panel, {0, 0}, {1200, 150}, "Delivered: 7 / 9");
+    panel->setActive(false);
+    draw();
+    const size_t glyphs = renderer().ui()->atlas().glyphCount();
+    EXPECT_GE(glyphs, 2u + 8u + 10u) << "the shown text, the hidden one's letters and the digits";
+
+    panel->setActive(true);
+    done->text = "Delivered: 9 / 9";
+    const eng::RgbaImage img = draw();
+    EXPECT_EQ(renderer().ui()->atlas().glyphCount(), glyphs) << "nothing new to draw";
+    EXPECT_GT(renderer().ui()->counts().glyphs, 12);
+    (void)img;
 }
 
 }  // namespace
