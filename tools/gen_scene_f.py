@@ -366,7 +366,8 @@ def fail_reason(k, cid, caption, color, icons):
     """The failure panel's reason k: its icons and (unless generic) its text; one shows at a time."""
     children = []
     for i, (sprite, pos, size, rot) in enumerate(icons):
-        icon = gui_icon("Icon%d" % i, sprite, pos, (size, size), color=color)
+        # the first part in the reason's colour, the marks on it in white
+        icon = gui_icon("Icon%d" % i, sprite, pos, (size, size), color=color if i == 0 else (1, 1, 1, 1))
         if rot:
             icon["components"][1]["rotation"] = rot
         children.append(icon)

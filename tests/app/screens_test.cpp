@@ -40,8 +40,8 @@ protected:
         dir = fs::temp_directory_path() / ("lc_screens_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "home");
-        // The README's own script: it writes the pictures into docs/ of the folder it runs in.
-        fs::create_directories(dir / "docs");
+        // The README's own script: it writes the pictures into docs/shots/ of the folder it runs in.
+        fs::create_directories(dir / "docs" / "shots");
         fs::copy_file(fs::path(LC_SOURCE_DIR) / "docs" / "screenshots.lcs", dir / "shots.lcs");        const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
                                 "' XDG_DATA_HOME= SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" +
                                 LC_GAME_BINARY + "' --data-dir data --script shots.lcs >out.txt 2>err.txt";
@@ -50,13 +50,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void check(const std::string& file, const std::vector<Probe>& probes) {
+    void check(const std::string& file, const std::vector<Probe>& probes, int width = 1280, int height = 720) {
         SCOPED_TRACE(file);
         std::string error;
-        auto image = eng::png::read((dir / "docs" / file).string(), &error);
+        auto image = eng::png::read((dir / "docs" / "shots" / file).string(), &error);
         ASSERT_TRUE(image) << error;
-        ASSERT_EQ(image->width(), 1280);
-        ASSERT_EQ(image->height(), 720);
+        ASSERT_EQ(image->width(), width);
+        ASSERT_EQ(image->height(), height);
         for (const Probe& p : probes) {
             const eng::Rgba c = image->at(p.x, p.y);
             EXPECT_TRUE(p.looks(c)) << p.what << " at " << p.x << "," << p.y << " is " << describe(c);
@@ -67,24 +67,29 @@ protected:
 };
 
 TEST_F(LevelScreens, PanelsStandWhereTheLayoutPutsThem) {
-    check("mission_panel.png", {{"the mission card, left margin", 250, 470, darkCard},
+    check("1280x720_mission.png", {{"the mission card, left margin", 250, 470, darkCard},
                                 {"the mission card, right margin", 1030, 200, darkCard},
                                 {"the start button", 560, 575, orange},
                                 {"the money coin", 1016, 56, gold}});
-    check("drive.png", {{"the minimap's frame", 1044, 180, dark},
+    check("1280x720_view_chase.png", {{"the minimap's frame", 1044, 180, dark},
                         {"the truck's arrow on the minimap", 1148, 186, cyan},
                         {"the pause button", 92, 118, dark},
                         {"the money coin", 1016, 56, gold}});
-    check("map.png", {{"the map's ground", 400, 600, grass},
+    check("1280x720_map.png", {{"the map's ground", 400, 600, grass},
                       {"the map's ground", 300, 200, grass},
                       {"the close button, clear of the money", 80, 36, dark}});
-    check("mission_done.png", {{"the first star", 470, 300, gold},
+    check("1280x720_delivered.png", {{"the first star", 470, 300, gold},
                                {"the second star", 640, 280, gold},
                                {"the third star", 810, 300, gold},
                                {"the next level button", 960, 575, orange},
                                {"the result card", 250, 450, darkCard}});
     check("main_menu.png", {{"the play button", 560, 180, orange}, {"the sky behind the menu", 1100, 40, sky}});
     check("settings.png", {{"the settings card", 250, 640, darkCard}, {"the back button", 700, 640, orange}});
+    // The readouts' strip stands in the top middle where the plate cannot be seen.
+    for (const char* view : {"1280x720_view_driver.png", "1280x720_view_bumper.png"})
+        check(view, {{"the readouts' strip", 460, 40, darkCard}, {"the readouts' strip", 820, 120, darkCard}});
+    check("2400x1080_view_driver.png", {{"the readouts' strip", 920, 60, darkCard}}, 2400, 1080);
+    check("1024x768_view_driver.png", {{"the readouts' strip", 370, 40, darkCard}}, 1024, 768);
 }
 
 // The main menu drawn at a graphics level: its own run of the game, one frame's picture.
