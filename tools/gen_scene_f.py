@@ -352,7 +352,7 @@ def level_gui():
 # gave up): its localization id (None: the title says it all) and its icons.
 FAIL_REASONS = [
     (None, "Mission failed", (1, 0.35, 0.3, 1), [("cross", (0, 0), 120, 0)]),
-    (154, "Time is up!", (0.2, 0.55, 0.95, 1), [("ring", (0, 0), 120, 0), ("arrow", (0, 20), 48, 0)]),
+    (154, "Time is up!", (0.2, 0.55, 0.95, 1), [("clock", (0, 0), 120, 0)]),
     (157, "All the cargo was lost!", (0.95, 0.5, 0.15, 1), [("cargo", (0, 14), 92, 0),
                                                                  ("arrow", (0, -44), 44, 180)]),
     (155, "The cargo is broken!", (0.95, 0.5, 0.15, 1), [("cargo", (0, 0), 110, 0), ("cross", (42, -40), 54, 0)]),
