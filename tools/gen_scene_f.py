@@ -262,6 +262,21 @@ GUI_READOUT_HALF_WIDTH = 230
 GUI_READOUT_DEPTH = 200
 
 
+def hint_bubble():
+    """The hint bubble: on the left, under the band of readouts at the top middle, above the
+    steering buttons; wide enough for the longest hint in every language. It belongs to the
+    driving panel, so a pause, the map or a result screen hides it with the controls."""
+    bubble_w = 600
+    return {"name": "bubbleGo", "active": False,
+            "components": [rect((GUI_MARGIN, -(GUI_READOUT_DEPTH + 10)), (bubble_w, 130), anchor=(0, 1)),
+                           {"type": "CanvasGroup", "alpha": 1},
+                           {"type": "Image", "color": [1, 1, 0.94, 0.95], "cornerRadius": 26,
+                            "raycastTarget": False}],
+            "children": [gui_icon("Bulb", "bulb", (-bubble_w / 2 + 36, 0), (48, 48), color=(0.95, 0.6, 0.1, 1)),
+                         text("bubbleText", "", (28, 0), (bubble_w - 84, 120), font=22,
+                              color=(0.1, 0.1, 0.15, 1))]}
+
+
 def driving_panel():
     """The on-screen driving controls (the template) with the in-drive buttons added: the level
     GUI hides and shows the whole panel on every pause. Pause, camera and lights stand along the
@@ -271,6 +286,7 @@ def driving_panel():
     step = GUI_ROUND + 12
     assert GUI_MARGIN + 3 * step - 12 <= 640 - GUI_READOUT_HALF_WIDTH, "the top buttons reach the readouts"
     return {"name": "DrivingControls", "template": "DrivingControls", "children": [
+        hint_bubble(),
         gui_icon_button("btnPause", "pause", (GUI_MARGIN, -GUI_MARGIN)),
         gui_icon_button("btnCamera", "camera", (GUI_MARGIN + step, -GUI_MARGIN)),
         gui_icon_button("btnLight", "bulb", (GUI_MARGIN + 2 * step, -GUI_MARGIN)),
@@ -286,24 +302,17 @@ def level_gui():
              "children": [gui_icon("Coin", "circle", (-105, 0), (40, 40), color=(1, 0.8, 0.15, 1)),
                           gui_text("MoneySign", None, "T$", (-105, 0), (40, 40), font=18, color=(0.3, 0.2, 0, 1)),
                           text("labelPlayerMoney", "0", (25, 0), (190, 60), font=34, align="MiddleRight")]}
-    # The hint bubble: on the left, under the band of readouts at the top middle, above the
-    # steering buttons; wide enough for the longest hint in every language.
-    bubble_w = 600
-    bubble = {"name": "bubbleGo", "active": False,
-              "components": [rect((GUI_MARGIN, -(GUI_READOUT_DEPTH + 10)), (bubble_w, 130), anchor=(0, 1)),
-                             {"type": "CanvasGroup", "alpha": 1},
-                             {"type": "Image", "color": [1, 1, 0.94, 0.95], "cornerRadius": 26,
-                              "raycastTarget": False}],
-              "children": [gui_icon("Bulb", "bulb", (-bubble_w / 2 + 36, 0), (48, 48), color=(0.95, 0.6, 0.1, 1)),
-                           text("bubbleText", "", (28, 0), (bubble_w - 84, 120), font=22,
-                                color=(0.1, 0.1, 0.15, 1))]}
     start_hint = [{"target": "GuiManager", "component": "GuiManager", "method": "ShowBubble", "args": []}]
+    # The shade behind the mission, pause and result panels reaches the screen's edges, under a
+    # phone's notch too; the panels themselves keep to the safe area.
+    shade = {"name": "CanvasShade", "components": [
+        {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": 2, "referenceResolution": [1280, 720],
+         "safeArea": False}, {"type": "RectTransform"}],
+        "children": [panel("panelBg", [], shade=(0, 0, 0, 0.55))]}
     canvas = {"name": "CanvasLevel", "components": [
         {"type": "Canvas", "renderMode": "ScreenSpace", "sortOrder": 2, "referenceResolution": [1280, 720],
          "matchWidthOrHeight": 0.5, "scaleMode": "Expand"}, {"type": "RectTransform"}],
         "children": [
-            bubble,
-            panel("panelBg", [], shade=(0, 0, 0, 0.55)),
             money,
             gui_panel("panelMission", [
                 gui_text("labelMission", 120, "Mission", (0, 225), (600, 50), font=30, color=(0.95, 0.7, 0.3, 1)),
@@ -344,7 +353,7 @@ def level_gui():
         refs[b] = b
     for p in GUI_PANELS:
         refs[p] = p
-    return [canvas, {"name": "GuiManager", "components": [refs]}]
+    return [shade, canvas, {"name": "GuiManager", "components": [refs]}]
 
 
 # ---- the result panels and the HUD strip (readouts, result screens, cameras) ----
