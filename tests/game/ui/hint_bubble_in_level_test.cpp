@@ -31,5 +31,21 @@ TEST_F(HintBubbleInLevelTest, TheFirstHintsHideHidesASecondHintShownWithinItsTim
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A hint is part of the drive: the pause menu (and the map, and a result screen) hides it with
+// the driving controls, and the drive brings it back while its time lasts.
+TEST_F(HintBubbleInLevelTest, APauseHidesTheHintWithTheControlsAndResumingBringsItBack) {
+    startLevel();
+    GuiManager* g = GuiManager::myGuiManager();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->bubbleGo->activeInHierarchy());
+    click("btnPause");
+    frames(30);
+    EXPECT_FALSE(g->bubbleGo->activeInHierarchy()) << "the hint is not drawn over the pause menu";
+    click("btnPResume");
+    frames(30);
+    EXPECT_TRUE(g->bubbleGo->activeInHierarchy()) << "back with the controls, its time not yet up";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 }  // namespace
 }  // namespace lc::testing
