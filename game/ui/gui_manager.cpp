@@ -1,5 +1,6 @@
 #include "game/ui/gui_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -337,7 +338,8 @@ void GuiManager::SetPlayerMoney() {
 void GuiManager::SetDoneMission(int32_t a) {
     shownStars = a;
     // The label's last count is what the player saw before this delivery paid.
-    moneyBefore = static_cast<int32_t>(cMoney);
+    // A float holds the largest saved money only rounded up past the int range: clamped back.
+    moneyBefore = static_cast<int32_t>(std::clamp<double>(cMoney, INT32_MIN, INT32_MAX));
     moneyAfter = SaveData::PlayerMoney();
     PauseGame(true);
     if (!mdStarsList.empty() && mdStarsList.front()) {
