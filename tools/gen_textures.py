@@ -8,7 +8,8 @@ which materials name.
 Surfaces meant to be tinted (facades, roofs, cargo) are drawn light, so a material's colour
 multiplies them into many looks. One texture repeat is one unit of the thing: a facade tile is
 one window bay of one floor (about 3.5 m x 3 m), a dash tile one dash and its gap (6 m), a
-crossing tile one stripe and its gap.
+crossing tile one stripe and its gap. Few textures on purpose: each one a tile of the world
+shows costs a draw call there; doors, signs and roofs are made of parts instead.
 
 Deterministic (fixed seed, fixed zlib level). Run from the repository root.
 """
@@ -102,21 +103,6 @@ def window(c, x0, y0, x1, y1, panes=2):
         c.rect(mx - 1, y0, mx + 1, y1, FRAME)
 
 
-def door(c, x0, y0, x1, y1):
-    c.frame(x0, y0, x1, y1, 2, (90, 80, 70))
-    c.rect(x0 + 2, y0 + 2, x1 - 2, y1, (118, 84, 56))
-    c.rect(x0 + 5, y0 + 5, x1 - 5, y0 + (y1 - y0) // 2, GLASS)     # the door's window
-    c.rect(x1 - 7, y0 + (y1 - y0) * 3 // 5, x1 - 4, y0 + (y1 - y0) * 3 // 5 + 2, (210, 190, 90))  # handle
-
-
-def facade_plaster(rng):
-    c = Canvas(64, 64, (232, 230, 226))
-    c.noise(rng, 6)
-    c.rect(0, 60, 64, 64, (214, 212, 208))          # floor band
-    window(c, 16, 14, 48, 50)
-    return c
-
-
 def facade_brick(rng):
     c = Canvas(64, 64, (200, 196, 190))             # mortar
     for row in range(16):
@@ -128,67 +114,6 @@ def facade_brick(rng):
             c.rect(x + 1, y + 1, x + 8, y + 4, (236 + shade, 226 + shade, 218 + shade))
     window(c, 18, 14, 46, 50)
     c.rect(14, 10, 50, 14, (214, 210, 204))         # lintel
-    return c
-
-
-def facade_office(rng):
-    c = Canvas(64, 64, (210, 214, 220))
-    for (x0, x1) in ((3, 31), (33, 61)):
-        for y in range(6, 58):
-            for x in range(x0, x1):
-                t = (y - 6) / 52
-                rgb = mix((70, 92, 118), (104, 128, 152), t)
-                if 0 <= (x - x0) - (y - 6) * 0.5 < 5:
-                    rgb = (140, 164, 186)
-                c.set(x, y, rgb)
-    c.rect(0, 0, 64, 6, (190, 194, 200))            # spandrel between floors
-    c.noise(rng, 3)
-    return c
-
-
-def ground_floor(rng, shop):
-    """Four window bays of the ground floor; a door in the second."""
-    c = Canvas(256, 64, (226, 224, 220))
-    c.noise(rng, 5)
-    c.rect(0, 58, 256, 64, (150, 148, 146))         # plinth
-    for bay in range(4):
-        x = bay * 64
-        if bay == 1:
-            door(c, x + 18, 14, x + 46, 58)
-            c.rect(x + 14, 8, x + 50, 12, (140, 140, 140))   # canopy over the door
-        elif shop:
-            window(c, x + 6, 10, x + 58, 50, panes=3)
-        else:
-            window(c, x + 16, 14, x + 48, 50)
-    if shop:
-        c.rect(0, 0, 256, 8, (180, 60, 50))         # the shop's fascia band
-    return c
-
-
-def roof_gravel(rng):
-    c = Canvas(64, 64, (190, 188, 184))
-    c.noise(rng, 26)
-    return c
-
-
-def roof_tiles(rng):
-    c = Canvas(64, 64, (220, 214, 208))
-    for row in range(8):
-        y = row * 8
-        shift = 4 if row % 2 else 0
-        for col in range(-1, 9):
-            x = col * 8 + shift
-            c.rect(x, y + 6, x + 8, y + 8, (150, 144, 140))
-            c.rect(x, y, x + 1, y + 8, (170, 164, 160))
-    c.noise(rng, 8)
-    return c
-
-
-def asphalt(rng):
-    c = Canvas(64, 64, ASPHALT)
-    c.noise(rng, 10)
-    for _ in range(40):                              # pale grit
-        c.set(rng.randrange(64), rng.randrange(64), (96, 96, 98))
     return c
 
 
@@ -210,22 +135,6 @@ def road_crossing(rng):
     return c
 
 
-def pavement(rng):
-    c = Canvas(64, 64, (206, 204, 198))
-    for y in range(64):
-        for x in range(64):
-            if x % 32 == 0 or y % 32 == 0:
-                c.set(x, y, (160, 158, 154))
-    for (x0, y0) in ((0, 0), (32, 0), (0, 32), (32, 32)):
-        shade = rng.uniform(-10, 10)
-        for y in range(y0 + 1, y0 + 32):
-            for x in range(x0 + 1, x0 + 32):
-                p = c.get(x, y)
-                c.set(x, y, [v + shade for v in p[:3]])
-    c.noise(rng, 6)
-    return c
-
-
 def grass(rng):
     c = Canvas(64, 64, (236, 240, 232))
     c.noise(rng, 22)
@@ -233,16 +142,6 @@ def grass(rng):
         x, y = rng.randrange(64), rng.randrange(64)
         c.set(x, y, (196, 204, 186))
         c.set(x, y + 1, (196, 204, 186))
-    return c
-
-
-def corrugated(rng):
-    c = Canvas(64, 64)
-    for x in range(64):
-        v = 200 + 40 * abs(((x % 8) - 3.5) / 3.5) - 20
-        for y in range(64):
-            c.set(x, y, (v, v, v))
-    c.noise(rng, 4)
     return c
 
 
@@ -302,47 +201,6 @@ def barrel(rng):
     return c
 
 
-def sign_depot(rng):
-    """Blue plate, white border, a white truck with a box on its bed: no words to translate."""
-    c = Canvas(64, 64, (30, 78, 160))
-    c.frame(2, 2, 62, 62, 3, (240, 240, 240))
-    white = (240, 240, 240)
-    c.rect(10, 26, 38, 42, white)                    # the load
-    c.rect(40, 30, 52, 42, white)                    # the cab
-    c.rect(43, 32, 50, 36, (30, 78, 160))            # its window
-    c.rect(8, 42, 54, 45, white)                     # chassis
-    for cx in (18, 46):
-        for y in range(44, 52):
-            for x in range(cx - 4, cx + 5):
-                if (x - cx) ** 2 + (y - 48) ** 2 <= 16:
-                    c.set(x, y, white)
-    return c
-
-
-def sign_giveway(rng):
-    """An inverted red-bordered triangle on a grey plate."""
-    c = Canvas(64, 64, (200, 200, 200))
-    for y in range(6, 58):
-        half = (58 - y) * 27 / 52
-        for x in range(64):
-            d = abs(x - 32)
-            if d <= half:
-                inner = (58 - y) * 27 / 52 - 7
-                c.set(x, y, (200, 30, 30) if d > inner or y < 13 else (245, 245, 245))
-    return c
-
-
-def sign_priority(rng):
-    """A yellow diamond with a white rim (priority road)."""
-    c = Canvas(64, 64, (200, 200, 200))
-    for y in range(64):
-        for x in range(64):
-            d = abs(x - 32) + abs(y - 32)
-            if d <= 28:
-                c.set(x, y, (245, 245, 245) if d > 19 else (240, 190, 20))
-    return c
-
-
 def speedometer(rng):
     """The trucks' dial on a cylinder's cap (the image's disc is the face): ticks every 10 km/h
     from 0 at lower left to 180 at lower right, long ones every 30, the last 30 red."""
@@ -361,26 +219,14 @@ def speedometer(rng):
 
 
 TEXTURES = {
-    "facade_plaster": facade_plaster,
     "facade_brick": facade_brick,
-    "facade_office": facade_office,
-    "facade_entrance": lambda rng: ground_floor(rng, False),
-    "facade_shopfront": lambda rng: ground_floor(rng, True),
-    "roof_gravel": roof_gravel,
-    "roof_tiles": roof_tiles,
-    "asphalt": asphalt,
     "road_dash": road_dash,
     "road_crossing": road_crossing,
-    "pavement": pavement,
     "grass": grass,
-    "corrugated": corrugated,
     "hazard_stripes": hazard_stripes,
     "cardboard": cardboard,
     "crate_wood": crate_wood,
     "barrel": barrel,
-    "sign_depot": sign_depot,
-    "sign_giveway": sign_giveway,
-    "sign_priority": sign_priority,
     "speedometer": speedometer,
 }
 
@@ -389,8 +235,9 @@ def main():
     root = content_json.output_root(__doc__)
     folder = os.path.join(root, "content", "textures")
     os.makedirs(folder, exist_ok=True)
-    for i, (name, draw) in enumerate(TEXTURES.items()):
-        canvas = draw(random.Random(20261225 + i))
+    for name, draw in TEXTURES.items():
+        # seeded by name, so adding or dropping a texture leaves the others as they were
+        canvas = draw(random.Random(zlib.crc32(name.encode("ascii"))))
         with open(os.path.join(folder, name + ".png"), "wb") as f:
             f.write(canvas.png(content_json.mark(GENERATOR)))
     print("textures: %d in content/textures/" % len(TEXTURES))
