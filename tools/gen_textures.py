@@ -117,22 +117,23 @@ def facade_brick(rng):
     return c
 
 
-def road_dash(rng):
-    """Along u (a box's top runs u along the road): a 3 m dash and a 3 m gap of asphalt."""
-    c = Canvas(64, 16, ASPHALT)
+def paint_and_gap(rng, w, h):
+    """Road paint over the first half of u, asphalt over the second: one repeat of a marking."""
+    c = Canvas(w, h, ASPHALT)
     c.noise(rng, 8)
-    c.rect(0, 0, 32, 16, PAINT)
-    c.noise(rng, 5, 0, 0, 32, 16)
+    c.rect(0, 0, w // 2, h, PAINT)
+    c.noise(rng, 5, 0, 0, w // 2, h)
     return c
+
+
+def road_dash(rng):
+    """Along u (a box's top runs u along the road): a 3 m dash and a 3 m gap."""
+    return paint_and_gap(rng, 64, 16)
 
 
 def road_crossing(rng):
     """Across u: one white stripe and one gap of a zebra crossing (laid with u across the road)."""
-    c = Canvas(32, 32, ASPHALT)
-    c.noise(rng, 8)
-    c.rect(0, 0, 16, 32, PAINT)
-    c.noise(rng, 5, 0, 0, 16, 32)
-    return c
+    return paint_and_gap(rng, 32, 32)
 
 
 def grass(rng):

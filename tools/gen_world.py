@@ -605,6 +605,29 @@ def building(name, x, z, w, h, d, col, roof, yaw):
     return b
 
 
+def tree(name, x, z, s, crown, green):
+    """A tree `s` times the usual size; the stem stops a car, the crown ("cone" or "sphere") not."""
+    return {"name": name, "position": r3([x, 0, z]), "children": [
+        mesh("Stem", "cylinder", [0, 1.5 * s, 0], [0.5 * s, 3 * s, 0.5 * s], [0.4, 0.28, 0.18, 1], collider=True),
+        mesh("Crown", crown, [0, (3 + 2) * s, 0], [3.6 * s, 5 * s if crown == "cone" else 4 * s, 3.6 * s], green),
+    ]}
+
+
+def add_building(buildings, taken, rng, x, z, w, d, road_clear, heights):
+    """A building of w x d m at (x, z) when the spot is free, its height, colour and turn from
+    `rng`; whether it was placed."""
+    half = max(w, d) / 2
+    if not free_spot(x, z, half, taken, road_clear):
+        return False
+    h = rng.choice(heights)
+    col = rng.choice(BUILDING_COLOURS)
+    roof = [round(c * 0.55, 3) for c in col[:3]] + [1]
+    yaw = rng.choice([0, 90])
+    buildings.append(building("Building %d" % len(buildings), x, z, w, h, d, col, roof, yaw))
+    taken.append((x, z, half))
+    return True
+
+
 def build_scenery(reserved):
     buildings, trees, fences = [], [], []
     taken = list(reserved)
@@ -614,16 +637,8 @@ def build_scenery(reserved):
             break
         w, d = RNG.uniform(12, 30), RNG.uniform(12, 30)
         x, z = roadside(max(w, d) / 2 + RNG.uniform(12, 40))
-        half = max(w, d) / 2
-        if not free_spot(x, z, half, taken, 14):
-            continue
-        h = RNG.choice([6, 8, 10, 12, 16, 22, 30])
-        col = RNG.choice(BUILDING_COLOURS)
-        roof = [round(c * 0.55, 3) for c in col[:3]] + [1]
-        yaw = RNG.choice([0, 90])
-        buildings.append(building("Building %d" % nb, x, z, w, h, d, col, roof, yaw))
-        taken.append((x, z, half))
-        nb += 1
+        if add_building(buildings, taken, RNG, x, z, w, d, 14, [6, 8, 10, 12, 16, 22, 30]):
+            nb += 1
     nt = 0
     for _ in range(12000):
         if nt >= 520:
@@ -637,10 +652,7 @@ def build_scenery(reserved):
         s = RNG.uniform(0.8, 1.4)
         crown = RNG.choice(["cone", "sphere"])
         green = [0.18 + RNG.uniform(0, 0.12), 0.42 + RNG.uniform(0, 0.15), 0.18, 1]
-        trees.append({"name": "Wood %d" % nt, "position": r3([x, 0, z]), "children": [
-            mesh("Stem", "cylinder", [0, 1.5 * s, 0], [0.5 * s, 3 * s, 0.5 * s], [0.4, 0.28, 0.18, 1], collider=True),
-            mesh("Crown", crown, [0, (3 + 2) * s, 0], [3.6 * s, 5 * s if crown == "cone" else 4 * s, 3.6 * s], green),
-        ]})
+        trees.append(tree("Wood %d" % nt, x, z, s, crown, green))
         taken.append((x, z, 2))
         nt += 1
     # fences along the outer sides of the ring road, broken into panels
@@ -668,15 +680,8 @@ def build_scenery(reserved):
         w, d = DETAIL.uniform(14, 34), DETAIL.uniform(14, 34)
         x, z = roadside(0)
         x, z = x + DETAIL.uniform(-110, 110), z + DETAIL.uniform(-110, 110)
-        half = max(w, d) / 2
-        if not free_spot(x, z, half, taken, 40):
-            continue
-        h = DETAIL.choice([6, 8, 9, 12, 14, 18, 24])
-        col = DETAIL.choice(BUILDING_COLOURS)
-        roof = [round(c * 0.55, 3) for c in col[:3]] + [1]
-        buildings.append(building("Building %d" % nb, x, z, w, h, d, col, roof, DETAIL.choice([0, 90])))
-        taken.append((x, z, half))
-        nb += 1
+        if add_building(buildings, taken, DETAIL, x, z, w, d, 40, [6, 8, 9, 12, 14, 18, 24]):
+            nb += 1
     parks = 0
     for _ in range(3000):
         if parks >= 30:
@@ -690,10 +695,7 @@ def build_scenery(reserved):
             s = DETAIL.uniform(0.8, 1.5)
             crown = DETAIL.choice(["cone", "sphere", "sphere"])
             green = [0.16 + DETAIL.uniform(0, 0.12), 0.4 + DETAIL.uniform(0, 0.16), 0.16, 1]
-            trees.append({"name": "Wood %d" % nt, "position": r3([x, 0, z]), "children": [
-                mesh("Stem", "cylinder", [0, 1.5 * s, 0], [0.5 * s, 3 * s, 0.5 * s], [0.4, 0.28, 0.18, 1], collider=True),
-                mesh("Crown", crown, [0, (3 + 2) * s, 0], [3.6 * s, 5 * s if crown == "cone" else 4 * s, 3.6 * s], green),
-            ]})
+            trees.append(tree("Wood %d" % nt, x, z, s, crown, green))
             nt += 1
         # a low paling round the park, open on one side
         open_side = DETAIL.randrange(4)

@@ -15,6 +15,17 @@ namespace {
 using eng::Color;
 using eng::Vec3;
 
+// Pixels that moved by more than a rounding step in any channel.
+int changedPixels(const eng::RgbaImage& before, const eng::RgbaImage& after) {
+    int differ = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const eng::Rgba a = before.at(x, y), b = after.at(x, y);
+            if (std::abs(a.r - b.r) > 6 || std::abs(a.g - b.g) > 6 || std::abs(a.b - b.b) > 6) ++differ;
+        }
+    return differ;
+}
+
 class StaticBatchTest : public lc_test::RenderTest {
 protected:
     // A small town: shapes of several meshes and colours, turned and scaled, over two tiles.
@@ -50,12 +61,7 @@ TEST_F(StaticBatchTest, TheMergedSceneryLooksAsItDidInFewerCalls) {
     EXPECT_LT(renderer().stats().drawCalls, callsBefore);
 
     ASSERT_EQ(before.width(), after.width());
-    int differ = 0;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x) {
-            const eng::Rgba a = before.at(x, y), b = after.at(x, y);
-            if (std::abs(a.r - b.r) > 6 || std::abs(a.g - b.g) > 6 || std::abs(a.b - b.b) > 6) ++differ;
-        }
+    const int differ = changedPixels(before, after);
     EXPECT_LE(differ, before.width() * before.height() / 500) << "pixels that changed";
 }
 
@@ -85,12 +91,7 @@ TEST_F(StaticBatchTest, OneTextureAtManyRepeatsIsOneBatchThatLooksTheSame) {
     eng::TextureLibrary::instance().remove("test_batch_stripes");
     EXPECT_EQ(batch->mergedCount(), 3);
     EXPECT_EQ(batch->batchCount(), 1);
-    int differ = 0;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x) {
-            const eng::Rgba a = before.at(x, y), b = after.at(x, y);
-            if (std::abs(a.r - b.r) > 6 || std::abs(a.g - b.g) > 6 || std::abs(a.b - b.b) > 6) ++differ;
-        }
+    const int differ = changedPixels(before, after);
     EXPECT_LE(differ, before.width() * before.height() / 500) << "pixels that changed";
 }
 
