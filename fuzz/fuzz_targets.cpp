@@ -2,8 +2,25 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#ifdef LC_FUZZ_FORK
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
+#endif
+
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 
 #include "engine/automation/script_error.h"
@@ -13,10 +30,20 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/engine_setup.h"
+#include "engine/input/device.h"
 #include "engine/input/input_bindings.h"
 #include "engine/prefs/prefs.h"
+#include "engine/services/device_clock.h"
 #include "game/game_setup.h"
 #include "game/shell/game_localization.h"
+
+#ifdef LC_FUZZ_FORK
+// The bounds of the coverage counters clang puts in the program (one module: all linked in).
+extern "C" {
+extern uint8_t __start___sancov_cntrs[];
+extern uint8_t __stop___sancov_cntrs[];
+}
+#endif
 
 namespace lc::fuzz {
 
@@ -38,7 +65,53 @@ const fs::path& setUp() {
         fs::create_directories(d);
         return d;
     }();
+    // Gone at a normal exit (the suite, a finished fuzzing run): /dev/shm is memory.
+    static const bool cleaned = [] {
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)cleaned;
     return dir;
+}
+
+// Whether nothing in the tree but draws or blocks: no tag, no component but meshes and box
+// colliders. No rule, mission or script reads such objects by what they are.
+bool onlyScenery(const eng::Json& o) {
+    static const std::set<std::string> kScenery{"MeshRenderer", "BoxCollider"};
+    if (o.contains("tag") && !o["tag"].get<std::string>().empty()) return false;
+    if (o.contains("components"))
+        for (const eng::Json& c : o["components"])
+            if (!kScenery.count(c.value("type", ""))) return false;
+    if (o.contains("children"))
+        for (const eng::Json& c : o["children"])
+            if (!onlyScenery(c)) return false;
+    return true;
+}
+
+// The shipped content with the open world's plain scenery left out (buildings, trees, fences,
+// road lines: thousands of objects the level builds and batches on every load, which made a
+// scenario input cost a quarter of a second). Roads, ground, traffic circuits, trailers and
+// every scene, template and table stay as shipped; the rest are links to the shipped files.
+fs::path lightContent(const fs::path& dir) {
+    const fs::path shipped = eng::ContentLibrary::defaultRoot();
+    const fs::path root = dir / "light_content";
+    fs::remove_all(root);
+    fs::create_directories(root / "templates");
+    for (const auto& e : fs::directory_iterator(shipped))
+        if (e.path().filename() != "templates") fs::create_directory_symlink(e.path(), root / e.path().filename());
+    for (const auto& e : fs::directory_iterator(shipped / "templates"))
+        if (e.path().filename() != "World.json") fs::create_symlink(e.path(), root / "templates" / e.path().filename());
+    std::ifstream in(shipped / "templates" / "World.json");
+    eng::Json world = eng::Json::parse(in);
+    eng::Json kept = eng::Json::array();
+    for (const eng::Json& group : world["children"])
+        if (!onlyScenery(group)) kept.push_back(group);
+    world["children"] = kept;
+    std::ofstream(root / "templates" / "World.json") << world.dump();
+    return root;
 }
 
 void writeFile(const fs::path& p, const uint8_t* data, size_t size) {
@@ -47,27 +120,178 @@ void writeFile(const fs::path& p, const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
 }  // namespace
 
-int scenario(const uint8_t* data, size_t size) {
-    setUp();
-    eng::prefs().openInMemory();
-    eng::World world;
-    if (eng::content().root() != eng::ContentLibrary::defaultRoot())
-        eng::content().setRoot(eng::ContentLibrary::defaultRoot());
-    eng::content().install(world);
-    eng::installEngineSystems(world);
-    lc::registerGame(world);
+// Blank and comment lines are skipped, as the runner skips them; a line counts only as written
+// (no comment, quote, tab or carriage return in it), so another spelling just runs afresh.
+size_t openingOf(const std::string& text, std::string& lines) {
+    size_t pos = 0;
+    bool loaded = false;
+    lines.clear();
+    while (pos < text.size()) {
+        const size_t end = text.find('\n', pos);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(pos, (end == std::string::npos ? text.size() : end) - pos);
+        pos = next;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        if (line.find_first_of("#\"\r\t") != std::string::npos) return 0;
+        lines += line + "\n";
+        if (loaded) return startsWith(line, "wait ") ? pos : 0;
+        if (startsWith(line, "load "))
+            loaded = true;
+        else if (!startsWith(line, "prefs "))
+            return 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// A scenario's run so far: its world, and the runner with its frame step, frame budget and
+// pressed pointers.
+struct Session {
     std::ostringstream out, err;
-    eng::ScriptRunner runner(world, out, err);
+    std::unique_ptr<eng::World> world;
+    std::unique_ptr<eng::ScriptRunner> runner;
+};
+
+std::unique_ptr<Session> newSession(const fs::path& root) {
+    // As a headless start finds them, whatever an earlier input did: the store, the device,
+    // its clock's day, the language.
+    eng::prefs().openInMemory();
+    eng::device().reset();
+    eng::deviceClock().setToday(eng::DeviceClock::dayFromCivil(2026, 1, 1));
+    lc::GameLocalization::reset();
+    auto s = std::make_unique<Session>();
+    s->world = std::make_unique<eng::World>();
+    if (eng::content().root() != root) eng::content().setRoot(root);
+    eng::content().install(*s->world);
+    eng::installEngineSystems(*s->world);
+    lc::registerGame(*s->world);
+    s->runner = std::make_unique<eng::ScriptRunner>(*s->world, s->out, s->err);
     // Nothing may leave the process: no screenshots over the fuzzing machine's files.
-    runner.addCommand("screenshot", [](eng::ScriptRunner&, const eng::ScriptRunner::Line&) {
+    s->runner->addCommand("screenshot", [](eng::ScriptRunner&, const eng::ScriptRunner::Line&) {
         throw eng::ScriptError("no screenshots while fuzzing");
     });
-    runner.setFrameBudget(600);
-    runner.runText(std::string(reinterpret_cast<const char*>(data), size));
+    s->runner->setFrameBudget(600);
+    return s;
+}
+
+// Goes on from an opening the session ran, with the store as the opening left it: what a
+// child forked from a kept opening does.
+int goOn(Session& s, const std::vector<std::pair<std::string, int32_t>>& saved, const std::string& rest) {
+    eng::prefs().openInMemory();
+    for (const auto& [key, value] : saved) eng::prefs().setInt(key, value);
+    return s.runner->runText(rest);
+}
+
+#ifdef LC_FUZZ_FORK
+// Most inputs open alike: a level loaded and left to settle for a moment, a tenth of a second
+// of work under the sanitizers. So libFuzzer's process runs the first opening it meets once and
+// keeps that world; each input runs in a child forked from it, going on from there when it has
+// the same opening, else in a world of its own. The child hands its coverage counters back
+// before it ends. One world only: a second would not be the current one the engine reads.
+struct Opened {
+    std::string opening;  // its lines, as written; empty until an input brings one
+    Session* session = nullptr;  // lives as long as the process: children go on from it
+    bool usable = false;  // false when the opening stopped on an error: such inputs run afresh
+    std::vector<std::pair<std::string, int32_t>> saved;  // the store as the opening left it
+};
+
+int forked(const std::string& text, const fs::path& root) {
+    static Opened kept;
+    std::string lines;
+    const size_t rest = openingOf(text, lines);
+    if (rest > 0 && !kept.session) {
+        kept.opening = lines;
+        kept.session = newSession(root).release();
+        kept.usable = kept.session->runner->runText(lines) == 0;
+        kept.saved = eng::prefs().all();
+    }
+    const bool resume = rest > 0 && kept.usable && kept.opening == lines;
+    const size_t counters = static_cast<size_t>(__stop___sancov_cntrs - __start___sancov_cntrs);
+    static uint8_t* const shared = [&] {
+        void* m = mmap(nullptr, counters ? counters : 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) {
+            perror("mmap");
+            abort();
+        }
+        return static_cast<uint8_t*>(m);
+    }();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        perror("fork");
+        abort();
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a timeout ends libFuzzer's process, and this one with it
+        // Not torn down at the end: a level's teardown copies every page it touches, and it is
+        // what each scene change in a scenario does anyway.
+        if (resume) {
+            goOn(*kept.session, kept.saved, text.substr(rest));
+        } else {
+            Session* s = newSession(root).release();  // the newest world: the current one
+            s->runner->runText(text);
+        }
+        std::memcpy(shared, __start___sancov_cntrs, counters);
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) {
+            perror("waitpid");
+            abort();
+        }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        std::memcpy(__start___sancov_cntrs, shared, counters);
+        return 0;
+    }
+    // The child printed its report; ending here makes libFuzzer keep the input as a crash.
+    if (WIFSIGNALED(status))
+        fprintf(stderr, "the scenario's process died of signal %d\n", WTERMSIG(status));
+    else
+        fprintf(stderr, "the scenario's process exited with %d\n", WEXITSTATUS(status));
+    abort();
+}
+#endif
+
+}  // namespace
+
+const fs::path& scenarioContent() {
+    static const fs::path root = lightContent(setUp());
+    return root;
+}
+
+int scenario(const uint8_t* data, size_t size) {
+    const fs::path& root = scenarioContent();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+#ifdef LC_FUZZ_FORK
+    return forked(text, root);
+#else
+    newSession(root)->runner->runText(text);
     eng::prefs().close();
     return 0;
+#endif
+}
+
+std::string scenarioOutput(const std::string& text, bool split, const fs::path& root) {
+    std::unique_ptr<Session> s = newSession(root.empty() ? scenarioContent() : root);
+    int status = 0;
+    std::string lines;
+    if (const size_t rest = split ? openingOf(text, lines) : 0; rest > 0) {
+        if (s->runner->runText(lines) != 0) return "the opening failed:\n" + s->err.str();
+        const auto saved = eng::prefs().all();
+        status = goOn(*s, saved, text.substr(rest));
+    } else {
+        status = s->runner->runText(text);
+    }
+    std::string out = s->out.str() + "status " + std::to_string(status) + "\n";
+    s.reset();
+    eng::prefs().close();
+    return out;
 }
 
 int content(const uint8_t* data, size_t size) {

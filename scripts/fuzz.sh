@@ -7,8 +7,10 @@
 #
 #   scripts/fuzz.sh [RUNS] [TARGET...]      e.g. scripts/fuzz.sh 1000000 store content
 #
-# LC_FUZZ_JOBS=N splits each target's RUNS over N processes at once, sharing one corpus (a scene
-# load costs a scenario input a quarter of a second, so one process takes days for a million).
+# LC_FUZZ_JOBS=N splits each target's RUNS over N processes at once, sharing one corpus. The
+# scenario target plays the level without its plain scenery and forks each input from a process
+# that already ran the input's opening (see fuzz/fuzz_targets.cpp); it still runs the game's
+# frames under the sanitizers, tens of inputs a second per process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh fuzz
