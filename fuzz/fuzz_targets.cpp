@@ -159,6 +159,7 @@ struct Session {
 };
 
 std::unique_ptr<Session> newSession(const fs::path& root) {
+    setUp();
     // As a headless start finds them, whatever an earlier input did: the store, the device,
     // its clock's day, the language.
     eng::prefs().openInMemory();
@@ -289,6 +290,7 @@ std::string scenarioOutput(const std::string& text, bool split, const fs::path& 
         status = s->runner->runText(text);
     }
     std::string out = s->out.str() + "status " + std::to_string(status) + "\n";
+    if (status == 2) out += s->err.str();  // the error, to see what stopped it
     s.reset();
     eng::prefs().close();
     return out;
