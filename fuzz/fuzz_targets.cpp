@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <sstream>
 
 #include "engine/automation/script_error.h"
@@ -77,24 +76,36 @@ const fs::path& setUp() {
     return dir;
 }
 
-// Whether nothing in the tree but draws or blocks: no tag, no component but meshes and box
-// colliders. No rule, mission or script reads such objects by what they are.
-bool onlyScenery(const eng::Json& o) {
-    static const std::set<std::string> kScenery{"MeshRenderer", "BoxCollider"};
-    if (o.contains("tag") && !o["tag"].get<std::string>().empty()) return false;
+// Keeps what the game does more with than draw: objects with a tag or a collider (the truck
+// and the traffic hit them as shipped), whole trees under an object with any other component
+// (a circuit and its waypoints), and the objects above those. Returns false when `o` only
+// draws, and so does everything below it.
+bool keepUndrawn(eng::Json& o) {
+    bool kept = o.contains("tag") && o["tag"].is_string() && !o["tag"].get<std::string>().empty();
     if (o.contains("components"))
-        for (const eng::Json& c : o["components"])
-            if (!kScenery.count(c.value("type", ""))) return false;
-    if (o.contains("children"))
-        for (const eng::Json& c : o["children"])
-            if (!onlyScenery(c)) return false;
-    return true;
+        for (const eng::Json& c : o["components"]) {
+            const std::string type = c.value("type", "");
+            if (type == "MeshRenderer") continue;
+            kept = true;
+            const std::string suffix = "Collider";
+            if (type.size() < suffix.size() || type.compare(type.size() - suffix.size(), suffix.size(), suffix) != 0)
+                return true;
+        }
+    if (o.contains("children")) {
+        eng::Json children = eng::Json::array();
+        for (eng::Json& c : o["children"])
+            if (keepUndrawn(c)) children.push_back(std::move(c));
+        kept = kept || !children.empty();
+        o["children"] = std::move(children);
+    }
+    return kept;
 }
 
-// The shipped content with the open world's plain scenery left out (buildings, trees, fences,
-// road lines: thousands of objects the level builds and batches on every load, which made a
-// scenario input cost a quarter of a second). Roads, ground, traffic circuits, trailers and
-// every scene, template and table stay as shipped; the rest are links to the shipped files.
+// The shipped content with the open world's drawing-only objects left out (road lines,
+// pavements, lamps, signs, facades, tree crowns: thousands of objects the level builds and
+// batches on every load, which made a scenario input cost a quarter of a second). Everything
+// that collides or does something stays where it is, and every scene, template and table is
+// the shipped file (links to it).
 fs::path lightContent(const fs::path& dir) {
     const fs::path shipped = eng::ContentLibrary::defaultRoot();
     const fs::path root = dir / "light_content";
@@ -106,10 +117,10 @@ fs::path lightContent(const fs::path& dir) {
         if (e.path().filename() != "World.json") fs::create_symlink(e.path(), root / "templates" / e.path().filename());
     std::ifstream in(shipped / "templates" / "World.json");
     eng::Json world = eng::Json::parse(in);
-    eng::Json kept = eng::Json::array();
-    for (const eng::Json& group : world["children"])
-        if (!onlyScenery(group)) kept.push_back(group);
-    world["children"] = kept;
+    eng::Json groups = eng::Json::array();  // the root's own components (the batch) stay
+    for (eng::Json& g : world["children"])
+        if (keepUndrawn(g)) groups.push_back(std::move(g));
+    world["children"] = std::move(groups);
     std::ofstream(root / "templates" / "World.json") << world.dump();
     return root;
 }

@@ -9,11 +9,11 @@
 
 namespace lc::fuzz {
 
-// A scenario: parsed and run against the shipped content without its plain scenery (see
+// A scenario: parsed and run against the shipped content without what only draws (see
 // scenarioContent), store in memory, no files written.
 int scenario(const uint8_t* data, size_t size);
-// The content scenarios run on: the shipped files, but the open world keeps only the groups
-// that hold a tag or a component other than meshes and box colliders.
+// The content scenarios run on: the shipped files, but the open world leaves out the objects
+// that only draw (no tag, no component but meshes, nothing kept below them).
 const std::filesystem::path& scenarioContent();
 // The opening of a scenario: its lines up to the first wait after its first load, when the
 // lines before are only saved values (`prefs ...`) and the wait follows the load. Returns the
