@@ -218,6 +218,11 @@ int runGame(const AppOptions& o) {
     }
     if (o.benchmark) return runBenchmark(world, o);
     if (o.headless) return runHeadless(world, o);
+    // The autopilot plays the levels: it starts in one, not on the menu (and its daily prize).
+    if (o.autopilot && o.scene.empty() && world.hasScene(lc::scenes::kLevel)) {
+        world.loadSceneNow(lc::scenes::kLevel);
+        return runWindowed(world, o);
+    }
     if (!startScene(world, o, true)) return 2;
     return runWindowed(world, o);
 }
