@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/renderer.h"
+#include "game/traffic/traffic_car_culler.h"
 #include "tools/alloc_hook/alloc_hook.h"
 
 LC_DEFINE_ALLOC_HOOK()
@@ -166,8 +168,15 @@ void BM_LevelStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelStartToFirstFrame)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Worst frame over the median over 30 s of driving, drawn, while the level's traffic starts to
-// spawn (from about 10 s in).
+// spawn (from about 10 s in). Wall time on a shared machine takes in other programs' bursts, so
+// the thread's own CPU time is given beside it, and the worst frames with a spawn or a
+// despawn apart from the others (which tells a spawn's cost from the machine's noise).
 void BM_LevelWorstFrame(benchmark::State& state) {
+    const auto threadMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         bench::Level level(state.range(0) != 0, 8);
         eng::render::Renderer* renderer = addRenderer(*level.world);
@@ -177,15 +186,33 @@ void BM_LevelWorstFrame(benchmark::State& state) {
         }
         for (int i = 0; i < 25; ++i) level.frame();
         const int spawnsBefore = lc::TrafficSpawnPoint::spawnCount;
-        std::vector<double> ms;
+        std::vector<double> ms, cpu;
+        std::vector<bool> event;
         for (int i = 0; i < 1500; ++i) {
+            const int spawns = lc::TrafficSpawnPoint::spawnCount, despawns = lc::TrafficCarCuller::despawnCount;
             const auto t0 = Clock::now();
+            const double c0 = threadMs();
             level.frame();
             renderer->finish();
+            cpu.push_back(threadMs() - c0);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            event.push_back(spawns != lc::TrafficSpawnPoint::spawnCount ||
+                            despawns != lc::TrafficCarCuller::despawnCount);
         }
-        state.counters["worstOverMedian"] = *std::max_element(ms.begin(), ms.end()) / median(ms);
-        state.counters["medianMs"] = median(ms);
+        const double med = median(ms), cpuMed = median(cpu);
+        double worstEvent = 0, worstOther = 0, cpuWorstEvent = 0, cpuWorstOther = 0;
+        for (size_t i = 0; i < ms.size(); ++i) {
+            (event[i] ? worstEvent : worstOther) = std::max(event[i] ? worstEvent : worstOther, ms[i]);
+            (event[i] ? cpuWorstEvent : cpuWorstOther) = std::max(event[i] ? cpuWorstEvent : cpuWorstOther, cpu[i]);
+        }
+        state.counters["worstOverMedian"] = *std::max_element(ms.begin(), ms.end()) / med;
+        state.counters["spawnFrameOverMedian"] = worstEvent / med;
+        state.counters["otherFrameOverMedian"] = worstOther / med;
+        state.counters["cpuWorstOverMedian"] = *std::max_element(cpu.begin(), cpu.end()) / cpuMed;
+        state.counters["cpuSpawnFrameOverMedian"] = cpuWorstEvent / cpuMed;
+        state.counters["cpuOtherFrameOverMedian"] = cpuWorstOther / cpuMed;
+        state.counters["medianMs"] = med;
+        state.counters["cpuMedianMs"] = cpuMed;
         state.counters["spawns"] = lc::TrafficSpawnPoint::spawnCount - spawnsBefore;
     }
 }

@@ -67,6 +67,12 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // Visits the components of class T without building a list (for per-frame code).
+    template <class T, class Fn> void forEachComponent(Fn&& fn) const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+    }
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     // First component whose registered type is `typeName` or derives from it.
     Component* getComponent(const std::string& typeName) const;

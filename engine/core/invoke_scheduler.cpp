@@ -10,6 +10,21 @@
 
 namespace eng {
 
+namespace {
+constexpr size_t kRoom = 1024;  // timed calls a level keeps at once, with room to spare
+}
+
+// Room for a level's timed calls from the start, so re-arming them in play allocates nothing.
+InvokeScheduler::InvokeScheduler() {
+    entries_.reserve(kRoom);
+    free_.reserve(kRoom);
+    later_.reserve(kRoom);
+    byOwner_.reserve(kRoom);
+    std::vector<Key> heap;
+    heap.reserve(kRoom);
+    queue_ = decltype(queue_)(std::greater<Key>(), std::move(heap));
+}
+
 void InvokeScheduler::add(Component& owner, const MethodInfo& method, double now, double delay,
                           double period, bool repeating) {
     uint32_t index;
@@ -126,7 +141,7 @@ void InvokeScheduler::clear() {
     entries_.clear();
     free_.clear();
     byOwner_.clear();
-    queue_ = {};
+    while (!queue_.empty()) queue_.pop();  // keeps its room
     live_ = 0;
 }
 

@@ -18,6 +18,7 @@ struct MethodInfo;
 
 class InvokeScheduler {
 public:
+    InvokeScheduler();
     // `delay` 0 means the next due pass; a repeating entry then recurs every `period`.
     void add(Component& owner, const MethodInfo& method, double now, double delay, double period,
              bool repeating);

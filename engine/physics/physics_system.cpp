@@ -199,7 +199,14 @@ PhysicsSystem::PhysicsSystem()
     // Room for a level's contacts and moves from the start: no step grows them in play.
     touching_.reserve(1024);
     touchingNow_.reserve(1024);
-    newPairs_.reserve(32);
+    // New pairs of a step, their points and the listeners' list: slots made with room now.
+    newPairs_.resize(32);
+    for (PendingContact& pc : newPairs_) pc.points.reserve(kMaxContactPoints);
+    hitA_ = std::make_unique<Collision>();
+    hitB_ = std::make_unique<Collision>();
+    hitA_->contacts.reserve(kMaxContactPoints);
+    hitB_->contacts.reserve(kMaxContactPoints);
+    listenersScratch_.reserve(64);
     movedBodies_.reserve(256);
     movedColliders_.reserve(1024);
     walk_.reserve(256);
@@ -431,13 +438,15 @@ void PhysicsSystem::flush() {
     for (auto& b : bodies_) {
         if (!b->fresh) continue;
         b->fresh = false;
-        std::vector<GameObject*> stack{b->object};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            for (Collider* c : o->getComponents<Collider>())
-                if (auto* rec = static_cast<ColliderRecord*>(c->record_)) rec->resolve = true;
-            for (GameObject* k : o->children()) stack.push_back(k);
+        walk_.clear();
+        walk_.push_back(b->object);
+        while (!walk_.empty()) {
+            const GameObject* o = walk_.back();
+            walk_.pop_back();
+            o->forEachComponent<Collider>([](Collider& c) {
+                if (auto* rec = static_cast<ColliderRecord*>(c.record_)) rec->resolve = true;
+            });
+            for (const GameObject* k : o->children()) walk_.push_back(k);
         }
     }
 
@@ -466,11 +475,9 @@ void PhysicsSystem::resolveOwner(ColliderRecord& c) {
     c.resolve = false;
     BodyRecord* found = nullptr;
     for (GameObject* o = &c.component->gameObject(); o && !found; o = o->parent())
-        for (RigidBody* rb : o->getComponents<RigidBody>())
-            if (rb->record_) {
-                found = static_cast<BodyRecord*>(rb->record_);
-                break;
-            }
+        o->forEachComponent<RigidBody>([&found](RigidBody& rb) {
+            if (!found && rb.record_) found = static_cast<BodyRecord*>(rb.record_);
+        });
     if (found == c.owner) {
         if (found) found->dirty = true;  // same body, but the collider may sit elsewhere on it
         return;
@@ -894,13 +901,14 @@ void PhysicsSystem::collectContacts() {
             ColliderRecord* c1 = recordOf(o1, p.m_index1);
             if (!c0 || !c1 || c0 == c1 || !c0->component || !c1->component) continue;
             const uint64_t key = pairKey(c0->id, c1->id);
-            touchingNow_.push_back(key);
+            // A manifold's points mostly name one pair: the list stays near one entry a pair.
+            if (touchingNow_.empty() || touchingNow_.back() != key) touchingNow_.push_back(key);
             if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;  // an episode that goes on
             // New pairs are few in a step.
             const auto end = newPairs_.begin() + static_cast<std::ptrdiff_t>(newPairCount_);
             auto it = std::find_if(newPairs_.begin(), end, [key](const PendingContact& pc) { return pc.key == key; });
             if (it == end) {
-                if (newPairCount_ == newPairs_.size()) newPairs_.emplace_back();
+                if (newPairCount_ == newPairs_.size()) newPairs_.emplace_back().points.reserve(kMaxContactPoints);
                 PendingContact& pc = newPairs_[newPairCount_++];
                 pc.key = key;
                 pc.a = c0;
@@ -955,8 +963,6 @@ void tell(const Listeners& to, std::vector<Component*>& comps, Fn fn) {
 void PhysicsSystem::deliver() {
     // Nothing steps while the callbacks run, so the list stays as it is.
     std::vector<Component*>& comps = listenersScratch_;
-    if (!hitA_) hitA_ = std::make_unique<Collision>();
-    if (!hitB_) hitB_ = std::make_unique<Collision>();
     const size_t count = newPairCount_;
     for (size_t i = 0; i < count; ++i) {
         PendingContact& pc = newPairs_[i];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
@@ -111,9 +110,20 @@ RoadGraph::Snap RoadGraph::snap(const eng::Vec3& p) const {
 RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std::optional<eng::Vec3> heading,
                                  float turnPenalty, float maxSnap) const {
     Route route;
-    if (edges_.empty()) return route;
+    Search search;
+    find(route, search, from, to, heading, turnPenalty, maxSnap);
+    return route;
+}
+
+void RoadGraph::find(Route& route, Search& search, const eng::Vec3& from, const eng::Vec3& to,
+                     std::optional<eng::Vec3> heading, float turnPenalty, float maxSnap) const {
+    route.points.clear();
+    route.nodes.clear();
+    route.length = 0;
+    route.turnAround = false;
+    if (edges_.empty()) return;
     const Snap s = snap(from), g = snap(to);
-    if (s.distance > maxSnap || g.distance > maxSnap) return route;
+    if (s.distance > maxSnap || g.distance > maxSnap) return;
     auto against = [&](const eng::Vec3& target) {
         if (!heading) return false;
         const float dx = target.x - s.point.x, dz = target.z - s.point.z;
@@ -124,23 +134,30 @@ RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std
     auto penalty = [&](const eng::Vec3& target) { return against(target) ? cost : 0.0f; };
 
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> dist(nodes_.size(), inf);
-    std::vector<int> prev(nodes_.size(), -1);  // -1: reached straight from the start
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    std::vector<float>& dist = search.dist;
+    std::vector<int>& prev = search.prev;  // -1: reached straight from the start
+    dist.assign(nodes_.size(), inf);
+    prev.assign(nodes_.size(), -1);
+    auto& open = search.open;
+    open.clear();
+    const auto push = [&open](float cost, int node) {
+        open.emplace_back(cost, node);
+        std::push_heap(open.begin(), open.end(), std::greater<>());
+    };
     const Edge& se = edges_[s.edge];
     auto seed = [&](int node, float cost) {
         cost += penalty(nodes_[node]);
         if (cost < dist[node]) {
             dist[node] = cost;
-            open.push({cost, node});
+            push(cost, node);
         }
     };
     seed(se.a, s.t * se.length);
     seed(se.b, (1 - s.t) * se.length);
     while (!open.empty()) {
-        auto [d, n] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), std::greater<>());
+        const auto [d, n] = open.back();
+        open.pop_back();
         if (d > dist[n]) continue;
         for (int ei : adjacency_[n]) {
             // Straight back along the start's edge would be a turn at the junction: not a route.
@@ -150,7 +167,7 @@ RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std
             if (d + e.length < dist[m]) {
                 dist[m] = d + e.length;
                 prev[m] = n;
-                open.push({dist[m], m});
+                push(dist[m], m);
             }
         }
     }
@@ -164,7 +181,7 @@ RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std
         best = dist[ge.a] + g.t * ge.length, last = ge.a;
     if (!(sameEdge && prev[ge.b] == -1) && dist[ge.b] + (1 - g.t) * ge.length < best)
         best = dist[ge.b] + (1 - g.t) * ge.length, last = ge.b;
-    if (!std::isfinite(best)) return route;
+    if (!std::isfinite(best)) return;
 
     for (int n = last; n != -1; n = prev[n]) route.nodes.push_back(n);
     std::reverse(route.nodes.begin(), route.nodes.end());
@@ -173,13 +190,13 @@ RoadGraph::Route RoadGraph::find(const eng::Vec3& from, const eng::Vec3& to, std
     route.points.push_back(g.point);
     if (g.distance > 0.5f) route.points.push_back(to);
     // Drop points that coincide (a snap right on a node).
-    std::vector<eng::Vec3> clean;
-    for (const eng::Vec3& p : route.points)
-        if (clean.empty() || flatDistance(clean.back(), p) > 0.05f) clean.push_back(p);
-    route.points = std::move(clean);
-    for (size_t i = 1; i < route.points.size(); ++i) route.length += flatDistance(route.points[i - 1], route.points[i]);
-    if (route.points.size() > 1) route.turnAround = against(route.points[1]);
-    return route;
+    auto& pts = route.points;
+    size_t kept = 0;
+    for (size_t i = 0; i < pts.size(); ++i)
+        if (kept == 0 || flatDistance(pts[kept - 1], pts[i]) > 0.05f) pts[kept++] = pts[i];
+    pts.resize(kept);
+    for (size_t i = 1; i < pts.size(); ++i) route.length += flatDistance(pts[i - 1], pts[i]);
+    if (pts.size() > 1) route.turnAround = against(pts[1]);
 }
 
 }  // namespace lc

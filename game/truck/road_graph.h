@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -34,6 +35,13 @@ public:
         bool turnAround = false;  // the route starts against the given heading
         bool found() const { return !points.empty(); }
     };
+    // Working room of a route search, for a caller that searches again and again (the maps'
+    // route line): kept with the Route between searches, so they allocate nothing once grown.
+    struct Search {
+        std::vector<float> dist;
+        std::vector<int> prev;
+        std::vector<std::pair<float, int>> open;  // a heap, nearest first
+    };
 
     // Replaces the network; false (with `why`) when the document has no usable "roads".
     bool load(const eng::Json& layout, std::string& why);
@@ -56,6 +64,9 @@ public:
     // farther than `maxSnap` from every road or nothing connects them.
     Route find(const eng::Vec3& from, const eng::Vec3& to, std::optional<eng::Vec3> heading = std::nullopt,
                float turnPenalty = 150, float maxSnap = 60) const;
+    // The same into `route` (emptied first), working in `search`.
+    void find(Route& route, Search& search, const eng::Vec3& from, const eng::Vec3& to,
+              std::optional<eng::Vec3> heading = std::nullopt, float turnPenalty = 150, float maxSnap = 60) const;
 
 private:
     std::vector<eng::Vec3> nodes_;

@@ -32,7 +32,8 @@ void RouteLine::onFrame() {
 }
 
 void RouteLine::Refresh() {
-    std::vector<eng::Vec3> points;
+    std::vector<eng::Vec3>& points = points_;
+    points.clear();
     Mission* m = Mission::cMission();
     eng::GameObject* truck = PlayerCar::playerCarGo();
     eng::GameObject* dp = m ? m->destinationPoint.get() : nullptr;
@@ -46,9 +47,9 @@ void RouteLine::Refresh() {
         } else {
             const eng::Vec3 f = truck->transform().forward();
             const float l = std::hypot(f.x, f.z);
-            const RoadGraph::Route r = RoadGraph::world().find(
-                truck->transform().position(), dp->transform().position(),
-                l > 1e-3f ? std::optional<eng::Vec3>(eng::Vec3(f.x / l, 0, f.z / l)) : std::nullopt);
+            RoadGraph::Route& r = route_;
+            RoadGraph::world().find(r, search_, truck->transform().position(), dp->transform().position(),
+                                    l > 1e-3f ? std::optional<eng::Vec3>(eng::Vec3(f.x / l, 0, f.z / l)) : std::nullopt);
             if (r.found()) {
                 points.push_back(truck->transform().position());
                 points.insert(points.end(), r.points.begin(), r.points.end());

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/truck/road_graph.h"
 
 namespace eng { class GameObject; }
 
@@ -30,6 +31,10 @@ public:
 private:
     std::vector<eng::Ref<eng::GameObject>> pieces_;
     float wait_ = 0;
+    // Kept between re-plans: a re-plan allocates nothing once they have grown.
+    std::vector<eng::Vec3> points_;
+    RoadGraph::Route route_;
+    RoadGraph::Search search_;
     void show(const std::vector<eng::Vec3>& points);
 };
 

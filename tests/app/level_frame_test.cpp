@@ -2,9 +2,11 @@
 // heap (every allocation of the program is counted), and a drawn frame at 1280x720 at the
 // default graphics level stays within the draw-call budget of a phone.
 #include <gtest/gtest.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "game/game_setup.h"
 #include "game/missions/mission.h"
 #include "game/missions/state_hash.h"
+#include "game/missions/truck_reset.h"
 #include "game/shell/save_data.h"
 #include "game/traffic/traffic_car_culler.h"
 #include "game/traffic/traffic_spawn_point.h"
@@ -38,6 +41,30 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr float kFrame = 0.02f;
+
+// Where allocations come from, while tracing: raw return addresses, kept in room made up front
+// (the trap must not allocate), symbolized after the window.
+struct Stack {
+    void* frames[24];
+    int depth;
+};
+std::vector<Stack> gTraces = [] {
+    std::vector<Stack> v;
+    v.reserve(4096);
+    return v;
+}();
+void recordStack(std::size_t) {
+    if (gTraces.size() == gTraces.capacity()) return;
+    Stack s;
+    s.depth = backtrace(s.frames, 24);
+    gTraces.push_back(s);
+}
+void printStacks() {
+    for (const Stack& s : gTraces) {
+        std::fprintf(stderr, "allocation:\n");
+        backtrace_symbols_fd(s.frames, s.depth, 2);
+    }
+}
 
 class LevelFrame : public ::testing::Test {
 protected:
@@ -94,29 +121,38 @@ protected:
 
 // Frames in which no traffic car came or went (nor in the frames just before: its body joins the
 // physics at the next step) are the steady ones: the cars, the truck, its cargo, the HUD, the
-// timers and the contacts all go on without a single allocation.
-// Off for now: since the truck's knock sounds and timed damage calls came in, the first knocks
-// of a drive still allocate (one or two blocks each).
-TEST_F(LevelFrame, DISABLED_ASteadyFrameAllocatesNothing) {
+// route line, the timers and the contacts all go on without a single allocation.
+// LC_ALLOC_TRACE=1 prints the stack of each allocation found in a steady window.
+TEST_F(LevelFrame, ASteadyFrameAllocatesNothing) {
     drive(30);  // the traffic has come by then
     ASSERT_GT(lc::TrafficSpawnPoint::activeCars(), 0);
+    const lc::TruckReset* reset = world->findComponent<lc::TruckReset>();
+    ASSERT_NE(reset, nullptr);
+    const bool trace = std::getenv("LC_ALLOC_TRACE") != nullptr;
     int steadyWindows = 0;
     bool calmBefore = false;
     for (int window = 0; window < 60; ++window) {
         const int spawns = lc::TrafficSpawnPoint::spawnCount, despawns = lc::TrafficCarCuller::despawnCount;
         const int32_t health = lc::Mission::cMission() ? lc::Mission::cMission()->cargoHealth : 0;
+        const int resets = reset->resets;
+        gTraces.clear();
+        if (trace) lc_alloc::trap() = recordStack;
         const uint64_t before = lc_alloc::count();
         for (int i = 0; i < 10; ++i) frame();
         const uint64_t allocations = lc_alloc::count() - before;
-        // A knock (the load takes damage: sounds, a shaken camera) is an event, not a steady frame.
+        lc_alloc::trap() = nullptr;
+        // A knock (the load takes damage: sounds, a shaken camera) and the truck put back on
+        // the road after it stuck (a log line) are events, not steady frames.
         const int32_t healthNow = lc::Mission::cMission() ? lc::Mission::cMission()->cargoHealth : 0;
         const bool calm = spawns == lc::TrafficSpawnPoint::spawnCount &&
-                          despawns == lc::TrafficCarCuller::despawnCount && health == healthNow;
+                          despawns == lc::TrafficCarCuller::despawnCount && health == healthNow &&
+                          resets == reset->resets;
         const bool steady = calm && calmBefore;
         calmBefore = calm;
         if (!steady) continue;
         ++steadyWindows;
         EXPECT_EQ(allocations, 0u) << "window " << window << ": 10 frames of driving";
+        if (allocations) printStacks();
     }
     EXPECT_GE(steadyWindows, 20);
     EXPECT_GT(lc::TrafficSpawnPoint::activeCars(), 0);

@@ -74,6 +74,32 @@ TEST(RoadGraph, KeepsItsHeadingUnlessTurningSavesMore) {
     EXPECT_FALSE(g.find(from, {500, 0, 500}).found());
 }
 
+// One route and one search kept across searches (as the map's route line keeps them) give what
+// fresh ones give: nothing of an earlier search, a failed one included, leaks into the next.
+TEST(RoadGraph, ASearchReusedAcrossRoutesGivesTheSameRoutes) {
+    eng::ContentLibrary content;
+    const eng::Json layout = content.loadData("world_layout");
+    RoadGraph g;
+    std::string why;
+    ASSERT_TRUE(g.load(layout, why)) << why;
+    std::vector<eng::Vec3> stops;
+    for (const auto& d : layout["destinations"]) stops.push_back({d[0].get<float>(), d[1].get<float>(), d[2].get<float>()});
+    stops.insert(stops.begin() + 3, eng::Vec3{1e5f, 0, 1e5f});  // far from every road
+    RoadGraph::Route kept;
+    RoadGraph::Search search;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const std::optional<eng::Vec3> heading = i % 2 ? std::optional<eng::Vec3>(eng::Vec3(1, 0, 0)) : std::nullopt;
+        const RoadGraph::Route fresh = g.find(stops[i], stops[i + 1], heading);
+        g.find(kept, search, stops[i], stops[i + 1], heading);
+        ASSERT_EQ(kept.found(), fresh.found()) << i;
+        EXPECT_EQ(kept.nodes, fresh.nodes) << i;
+        ASSERT_EQ(kept.points.size(), fresh.points.size()) << i;
+        for (size_t k = 0; k < kept.points.size(); ++k) EXPECT_LT(flat(kept.points[k], fresh.points[k]), 1e-4f);
+        EXPECT_FLOAT_EQ(kept.length, fresh.length);
+        EXPECT_EQ(kept.turnAround, fresh.turnAround);
+    }
+}
+
 TEST(RoadGraph, AMalformedNetworkIsRefusedWithTheReason) {
     struct Case {
         eng::Json doc;
