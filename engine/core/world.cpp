@@ -356,6 +356,22 @@ GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const
     return root;
 }
 
+GameObject* World::instantiateInactive(const Prefab& prefab, const Vec3& position, const Quat& rotation) {
+    ++buildDepth_;  // switched off before it goes live, so no creation step runs yet
+    GameObject* root = nullptr;
+    try {
+        root = instantiate(prefab, position, rotation);
+    } catch (...) {
+        --buildDepth_;
+        if (buildDepth_ == 0) building_.clear();
+        throw;
+    }
+    root->setActive(false);
+    --buildDepth_;
+    if (buildDepth_ == 0) finishBuild();
+    return root;
+}
+
 void World::destroy(GameObject* object) {
     if (!object || object->destroyRequested_) return;
     object->destroyRequested_ = true;

@@ -56,6 +56,9 @@ public:
     GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                             GameObject* parent = nullptr);
     GameObject* instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+    // A copy that starts inactive: none of its steps run until it is first activated, when it
+    // starts as a fresh copy would (for pools filled ahead of play).
+    GameObject* instantiateInactive(const Prefab& prefab, const Vec3& position, const Quat& rotation);
     // Marks the object (and its subtree) to go at the end of the frame.
     void destroy(GameObject* object);
     void destroy(Component* component);

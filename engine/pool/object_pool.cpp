@@ -37,6 +37,24 @@ GameObject* ObjectPool::spawn(const PrefabRef& prefab, const Vec3& position, con
     return o;
 }
 
+size_t ObjectPool::fill(const PrefabRef& prefab, size_t count, const Vec3& position) {
+    if (!prefab) {
+        log::error("pool: fill without a template");
+        return 0;
+    }
+    Entry& e = entries_[prefab.get()];
+    if (!e.prefab) e.prefab = prefab;
+    auto& copies = e.copies;
+    std::erase_if(copies, [](const Ref<GameObject>& r) { return !alive(r); });
+    copies.reserve(count);
+    size_t made = 0;
+    while (copies.size() < count) {
+        copies.emplace_back(World::current().instantiateInactive(*prefab, position, math::identity()));
+        ++made;
+    }
+    return made;
+}
+
 void ObjectPool::despawn(GameObject* object) {
     if (!object || object->destroyPending()) return;
     object->setActive(false);

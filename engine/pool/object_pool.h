@@ -22,6 +22,10 @@ public:
     // Unparented at the given placement; an inactive copy of `prefab` is reused (activated
     // again, so its activation steps run) before a new copy is made.
     GameObject* spawn(const PrefabRef& prefab, const Vec3& position, const Quat& rotation);
+    // Makes inactive copies of `prefab` at `position` until the pool holds `count` of it, so
+    // that later spawns copy nothing; none of a copy's steps run before a spawn takes it.
+    // Returns how many it made.
+    size_t fill(const PrefabRef& prefab, size_t count, const Vec3& position = Vec3(0));
     // Deactivates at once; an object the pool did not make is deactivated as well.
     void despawn(GameObject* object);
     // Copies made and still alive (not destroyed, nor marked to go this frame).

@@ -90,6 +90,7 @@ public:
     // makes at its start.
     eng::Ref<GarageSceneSettings> garageSettings;
     int32_t colorShopCar = 0;  // the truck the paint panel paints (ColorShop.cCar)
+    bool trafficPoolFilled = false;  // the level's traffic templates copied ahead of play
     DriverValues driver;
 
     MissionSignals missionSignals;

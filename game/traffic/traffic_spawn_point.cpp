@@ -1,6 +1,7 @@
 #include "game/traffic/traffic_spawn_point.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -11,6 +12,7 @@
 #include "engine/pool/object_pool.h"
 #include "engine/render/camera.h"
 #include "game/missions/game_manager.h"
+#include "game/base/scene_context.h"
 #include "game/missions/spawn_manager.h"
 #include "game/traffic/traffic_car.h"
 
@@ -69,7 +71,38 @@ void TrafficSpawnPoint::onStart() {
     }
     myTransform = &transform();
     if (eng::Camera* cam = eng::Camera::main()) playerTransform = &cam->transform();
+    FillPool();
     CheckAI();
+}
+
+int TrafficSpawnPoint::FillPool() {
+    if (!eng::World::hasCurrent()) return 0;
+    SceneContext& ctx = SceneContext::current();
+    if (ctx.trafficPoolFilled) return 0;
+    ctx.trafficPoolFilled = true;
+    eng::World& world = eng::World::current();
+    const GameManager* gm = GameManager::myGameManager();
+    eng::ObjectPool* pool = world.system<eng::ObjectPool>();
+    if (!gm || !pool || gm->carAIPrefabs.empty()) return 0;
+    // Every spawn point has joined by now: the circuits add theirs in their start steps, which
+    // all come before the first spawn point's.
+    std::vector<eng::Vec3> points;
+    for (const TrafficSpawnPoint* p : world.findComponents<TrafficSpawnPoint>()) points.push_back(p->transform().position());
+    size_t most = 0;
+    const float reach = gm->despawnDistance;
+    for (const eng::Vec3& a : points) {
+        size_t near = 0;
+        for (const eng::Vec3& b : points) near += eng::math::distance(a, b) <= reach;
+        most = std::max(most, near);
+    }
+    // Below the map, out of every view and contact, until a spawn places it.
+    const eng::Vec3 parked{0, -1000, 0};
+    int made = 0;
+    for (const eng::PrefabRef& prefab : gm->carAIPrefabs)
+        if (prefab) made += static_cast<int>(pool->fill(prefab, most, parked));
+    eng::log::info("traffic: ", made, " cars made ahead for ", points.size(), " spawn points, up to ", most,
+                   " of each template at once");
+    return made;
 }
 
 void TrafficSpawnPoint::CheckAI() {

@@ -41,6 +41,12 @@ public:
     static int poolSize();
     static int activeCars();
 
+    // Fills the object pool before the level's first spawn check, once a scene: as many copies
+    // of each traffic template as cars can be about the camera at once (the most spawn points
+    // within the despawn distance of any one; each owns a car at most), so that a spawn in
+    // play copies nothing. Returns the copies made.
+    static int FillPool();
+
     void CheckAI();
     // True when none of the five downward rays around the spot meets a "CarAI" collider.
     bool FreeSpot() const;

@@ -177,12 +177,56 @@ TEST_F(ObjectPoolTest, ASceneLoadForgetsCopiesExceptThoseKeptAcrossLoads) {
     EXPECT_EQ(pool.totalCount(marker), 2u);
 }
 
+// Copies made ahead run no step until a spawn takes one; then they go through the life of a
+// fresh copy, at the spawn's placement. A fill tops up to the count, never past it.
+TEST_F(ObjectPoolTest, AFillMakesSleepingCopiesThatWakeAsFreshOnesWhenSpawned) {
+    EXPECT_EQ(pool.fill(marker, 3, {0, -100, 0}), 3u);
+    EXPECT_EQ(pool.totalCount(marker), 3u);
+    EXPECT_EQ(pool.inactiveCount(marker), 3u);
+    EXPECT_EQ(world.objectCount(), 6u);
+    std::vector<GameObject*> copies;
+    world.forEachObject([&](GameObject& o) {
+        if (o.name() == "Marker") copies.push_back(&o);
+    });
+    ASSERT_EQ(copies.size(), 3u);
+    world.frame(1.0f / 60);
+    for (GameObject* o : copies) {
+        EXPECT_FALSE(o->activeInHierarchy());
+        EXPECT_FALSE(o->child(0)->activeInHierarchy());
+        const Probe* p = o->getComponent<Probe>();
+        EXPECT_EQ(p->creates + p->activates + p->deactivates + p->starts, 0) << "no step before a spawn";
+    }
+
+    GameObject* a = pool.spawn(marker, {4, 5, 6}, turned);
+    EXPECT_NE(std::find(copies.begin(), copies.end(), a), copies.end()) << "a filled copy, not a new one";
+    world.frame(1.0f / 60);
+    const Probe* p = a->getComponent<Probe>();
+    EXPECT_EQ(p->creates, 1);
+    EXPECT_EQ(p->starts, 1);
+    ASSERT_EQ(p->activates, 1);
+    EXPECT_TRUE(near(p->activatedAt[0], {4, 5, 6}));
+    EXPECT_TRUE(a->child(0)->activeInHierarchy());
+
+    // Topping up counts the copy that is out; an emptied pool is not refilled behind its back.
+    EXPECT_EQ(pool.fill(marker, 3), 0u);
+    EXPECT_EQ(pool.fill(marker, 4), 1u);
+    EXPECT_EQ(pool.totalCount(marker), 4u);
+    pool.spawn(marker, {}, Quat(1, 0, 0, 0));
+    pool.spawn(marker, {}, Quat(1, 0, 0, 0));
+    pool.spawn(marker, {}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(pool.totalCount(marker), 4u);
+    EXPECT_EQ(pool.inactiveCount(marker), 0u);
+    pool.spawn(marker, {}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(pool.totalCount(marker), 5u) << "past the fill a spawn still makes one";
+}
+
 TEST_F(ObjectPoolTest, SpawningWithoutATemplateIsAnErrorNotACrash) {
     int errors = 0;
     log::setSink([&](log::Level l, const std::string&) { errors += l == log::Level::Error; });
     EXPECT_EQ(pool.spawn(nullptr, {}, Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(pool.fill(nullptr, 2), 0u);
     log::setSink({});
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errors, 2);
     EXPECT_EQ(pool.totalCount(nullptr), 0u);
 }
 

@@ -1,5 +1,7 @@
 // Traffic in the driving scene as shipped: the level's own traffic templates meeting the level's
 // own obstacles (other traffic, the trees, the player's truck).
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "engine/services/waypoint_circuit.h"
 #include "game/shell/save_data.h"
 #include "game/traffic/traffic_car.h"
+#include "game/traffic/traffic_car_culler.h"
+#include "game/traffic/traffic_spawn_point.h"
 #include "game/truck/player_car.h"
 #include "tests/game/missions/game_fixture.h"
 
@@ -69,6 +73,36 @@ TEST_F(TrafficInLevelTest, OnlyTheTrucksPartsHaveTrInTheirNames) {
             strays.push_back(o.path());
     });
     EXPECT_TRUE(strays.empty()) << strays.size() << " stray names, the first " << strays.front();
+}
+
+// The level's pool holds its traffic before the first car: as many of each template as spawn
+// points lie within the despawn distance of one another at the most. Cars come and go, and no
+// spawn makes a copy.
+TEST_F(TrafficInLevelTest, ThePoolIsFilledAtTheStartAndNoSpawnCopiesACar) {
+    std::vector<Vec3> points;
+    world.forEachObject([&](GameObject& o) {
+        if (o.getComponent<TrafficSpawnPoint>()) points.push_back(o.transform().position());
+    });
+    ASSERT_GT(points.size(), 50u);
+    int most = 0;
+    for (const Vec3& a : points) {
+        int near = 0;
+        for (const Vec3& b : points) near += glm::distance(a, b) <= gm->despawnDistance;
+        most = std::max(most, near);
+    }
+    const int filled = TrafficSpawnPoint::poolSize();
+    EXPECT_EQ(filled, most * static_cast<int>(gm->carAIPrefabs.size()));
+    const int spawnsBefore = TrafficSpawnPoint::spawnCount, despawnsBefore = TrafficCarCuller::despawnCount;
+    // The camera rides round the ring road, as a drive would take it.
+    for (int i = 0; i < 3000; ++i) {
+        world.time().scale = 1;
+        const float a = 0.002f * static_cast<float>(i);
+        camera->transform().setPosition({std::cos(a) * 200, 20, std::sin(a) * 200});
+        world.frame(0.02f);
+        ASSERT_EQ(TrafficSpawnPoint::poolSize(), filled) << "frame " << i;
+    }
+    EXPECT_GT(TrafficSpawnPoint::spawnCount - spawnsBefore, 5);
+    EXPECT_GT(TrafficCarCuller::despawnCount - despawnsBefore, 5);
 }
 
 TEST_F(TrafficInLevelTest, AProbeHaltsForTrafficTreesAndTheTruckWithoutTheLongStop) {
