@@ -6,8 +6,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -21,6 +25,27 @@
 namespace {
 
 constexpr int kLevel = 0;  // a short delivery across two junctions, past the traffic circuits
+
+// Resident memory now, and the part of it in the GL driver's own mappings (its libraries: Mesa's
+// software renderer maps tens of MB of code and data), in MB; 0 where /proc has no say.
+void residentMb(double& total, double& glDriver) {
+    total = glDriver = 0;
+    std::ifstream maps("/proc/self/smaps");
+    bool driver = false;
+    for (std::string line; std::getline(maps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+            // A mapping's header: "start-end perms offset dev inode [path]".
+            driver = line.find("dri") != std::string::npos || line.find("gallium") != std::string::npos ||
+                     line.find("LLVM") != std::string::npos || line.find("libGL") != std::string::npos ||
+                     line.find("glapi") != std::string::npos || line.find("libEGL") != std::string::npos;
+            continue;
+        }
+        if (line.rfind("Rss:", 0) != 0) continue;
+        const double mb = std::strtod(line.c_str() + 4, nullptr) / 1024;
+        total += mb;
+        if (driver) glDriver += mb;
+    }
+}
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -61,6 +86,8 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
     mean = frameMs.empty() ? 0 : mean / static_cast<double>(frameMs.size());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    double resident = 0, glDriver = 0;
+    residentMb(resident, glDriver);
     const eng::Json line = {
         {"benchmark", "autopilot delivery"},
         {"level", kLevel},
@@ -75,6 +102,8 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
         {"drawCalls", frameMs.empty() ? 0.0 : drawCalls / static_cast<double>(frameMs.size())},
         {"physicsStepMs", physicsFrames ? physicsMs / physicsFrames : 0.0},
         {"peakMemoryMB", static_cast<double>(usage.ru_maxrss) / 1024.0},
+        {"residentMB", resident},
+        {"glDriverResidentMB", glDriver},
         {"drawn", renderer != nullptr}};
     std::cout << line.dump() << std::endl;
     if (renderer) renderer->shutdown();

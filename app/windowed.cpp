@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/web.h"
@@ -19,6 +20,10 @@
 #include "engine/services/mobile_services.h"
 
 namespace {
+
+// Taken while the program's statics are set up, just after the loader mapped its libraries:
+// the start the first frame's line counts from.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
 
 // One turn of the game loop: events, input, a frame of real time (drawn and shown at its end).
 struct WindowedLoop {
@@ -39,6 +44,12 @@ struct WindowedLoop {
         const Uint64 now = SDL_GetPerformanceCounter();
         world.frame(static_cast<float>(static_cast<double>(now - last) / freq));
         last = now;
+        if (!shownFirst) {
+            shownFirst = true;
+            eng::log::info("first frame shown ",
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProcessStart).count(),
+                           " ms after start");
+        }
         eng::input().clearFrameAxes();  // drag axes are per frame
         if (eng::appLifecycle().quitRequested()) running = false;
     }
@@ -47,6 +58,7 @@ struct WindowedLoop {
     eng::render::Renderer& renderer;
     eng::SdlInput input;
     bool running = true;
+    bool shownFirst = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
 };

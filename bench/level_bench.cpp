@@ -58,9 +58,11 @@ eng::render::Renderer* addRenderer(eng::World& world) {
 // Arg: 0 the level's own traffic, 1 about 40 cars.
 void BM_LevelStep(benchmark::State& state) {
     bench::Level level(state.range(0) != 0);
-    const uint64_t allocsBefore = lc_alloc::count();
+    const uint64_t allocsBefore = lc_alloc::count(), stepsBefore = level.world->time().physicsSteps;
     for (auto _ : state) measuredStep(level);
     state.counters["allocsPerFrame"] = double(lc_alloc::count() - allocsBefore) / double(state.iterations());
+    state.counters["stepsPerFrame"] =
+        double(level.world->time().physicsSteps - stepsBefore) / double(state.iterations());
     state.counters["cars"] = bench::Level::cars();
     state.counters["bodies"] = double(level.world->system<eng::PhysicsSystem>()->bodyCount());
 }

@@ -24,6 +24,7 @@ World::World() {
     // describes its fields (registerCoreTypes).
     TypeRegistry::instance().add("Transform", std::type_index(typeid(Transform)), nullptr);
     movedByCode_.reserve(1024);
+    systemCache_.reserve(32);
     allWorlds().push_back(this);
     gCurrent = this;
 }
@@ -36,6 +37,8 @@ World::~World() {
     movedByCode_.clear();
     routines_.clear();
     invokes_.clear();
+    systemsGoing_ = true;
+    systemCache_.clear();
     systems_.clear();
     auto& all = allWorlds();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());

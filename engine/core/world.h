@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -129,9 +131,18 @@ public:
         systems_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
         return static_cast<T&>(*systems_.back());
     }
+    // Looked up by exact type first: the game asks for a few systems thousands of times a frame.
     template <class T> T* system() const {
+        const std::type_info* type = &typeid(T);
+        if (!systemsGoing_)
+            for (const auto& [known, s] : systemCache_)
+                if (known == type) return static_cast<T*>(s);
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                // One entry per type_info object (a library may hold its own copy of one).
+                if (!systemsGoing_) systemCache_.emplace_back(type, t);
+                return t;
+            }
         return nullptr;
     }
 
@@ -227,6 +238,8 @@ private:
     InvokeScheduler invokes_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<System>> systems_;
+    mutable std::vector<std::pair<const std::type_info*, System*>> systemCache_;  // found by system<T>()
+    bool systemsGoing_ = false;  // the World is being torn down: no cache
 };
 
 }  // namespace eng

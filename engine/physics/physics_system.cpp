@@ -670,6 +670,58 @@ void PhysicsSystem::syncTransforms(bool beforeStep) {
     }
 }
 
+// Could a ray inside the box lo..hi meet the body, where Bullet has it or where code put it? The
+// new place is bounded by a cube about the new centre of mass that holds the shape in any turn.
+bool PhysicsSystem::mayMeet(const BodyRecord& b, const btVector3& lo, const btVector3& hi) {
+    const btBroadphaseProxy* proxy = b.rb ? b.rb->getBroadphaseHandle() : nullptr;
+    if (!proxy || b.kinematic) return true;
+    const auto overlaps = [&](const btVector3& min, const btVector3& max) {
+        return min.x() <= hi.x() && max.x() >= lo.x() && min.y() <= hi.y() && max.y() >= lo.y() &&
+               min.z() <= hi.z() && max.z() >= lo.z();
+    };
+    const btVector3& min = proxy->m_aabbMin;
+    const btVector3& max = proxy->m_aabbMax;
+    if (overlaps(min, max)) return true;
+    const btVector3 c = b.rb->getCenterOfMassTransform().getOrigin();
+    btVector3 corner = (min - c).absolute();
+    corner.setMax((max - c).absolute());
+    const float r = corner.length();  // the farthest corner of the box from the centre
+    const Transform& t = b.object->transform();
+    const btVector3 now = bt::vec(t.position() + t.rotation() * b.centerOfMass);
+    const btVector3 half(r, r, r);
+    return overlaps(now - half, now + half);
+}
+
+void PhysicsSystem::syncForRay(const Vec3& from, const Vec3& to) {
+    if (busy_) return;
+    flush();
+    takeMoves();
+    btVector3 lo = bt::vec(from), hi = lo;
+    lo.setMin(bt::vec(to));
+    hi.setMax(bt::vec(to));
+    size_t waiting = 0;
+    for (BodyRecord* b : movedBodies_) {
+        if (!b->inWorld || !b->component) {
+            b->moved = false;
+        } else if (mayMeet(*b, lo, hi)) {
+            syncBody(*b, false);
+            b->moved = false;
+        } else {
+            movedBodies_[waiting++] = b;
+        }
+    }
+    movedBodies_.resize(waiting);
+    for (ColliderRecord* c : movedColliders_) {
+        c->moved = false;
+        if (c->object && c->component) syncCollider(*c);
+    }
+    movedColliders_.clear();
+    if (orderDirty_ || structureDirty_) {
+        structureDirty_ = true;
+        flush();
+    }
+}
+
 void PhysicsSystem::restoreBroken() {
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
@@ -1042,9 +1094,9 @@ bool PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float max
         return false;
     }
     if (!(maxDistance > 0)) return false;
-    sync();
     const float reach = std::min(maxDistance, kMaxRayLength);
     const Vec3 to = origin + direction / len * reach;
+    syncForRay(origin, to);
     NearestRay ray(bt::vec(origin), bt::vec(to), *this, filter);
     ray.m_collisionFilterGroup = kRayGroup;
     ray.m_collisionFilterMask = kDynamic | kStatic | kKinematic | (filter.hitTriggers ? kTrigger : 0);

@@ -33,6 +33,7 @@
 #include "engine/physics/raycast.h"
 
 class btActionInterface;
+class btVector3;
 class btCollisionObject;
 class btRigidBody;
 class btDiscreteDynamicsWorld;
@@ -120,6 +121,10 @@ private:
     void removeFromWorld(ColliderRecord& c);
     void wakeTouching(const btCollisionObject* object);
     void syncTransforms(bool beforeStep);
+    // Before a ray: what it may meet is brought up to date; bodies code moved well away from
+    // its path wait (still marked) for a later ray or the next step.
+    void syncForRay(const Vec3& from, const Vec3& to);
+    static bool mayMeet(const BodyRecord& b, const btVector3& lo, const btVector3& hi);
     void syncBody(BodyRecord& b, bool beforeStep);
     void syncCollider(ColliderRecord& c);
     // Marks the records on and below the transforms code moved since the last sync.

@@ -1,6 +1,7 @@
 #include "engine/physics/raycast.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/heightfield_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -107,6 +108,39 @@ TEST_F(RaycastTest, SeesTheSceneAsCodeLeftIt) {
     ASSERT_TRUE(cast({0, 0, 0}, {0, 0, 1}, 100));
     EXPECT_EQ(hit.gameObject, middle);
     EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
+}
+
+// Rays that pass far from bodies code moved leave them for later; a later ray, or the step,
+// still meets each where code put it, turned or not, and never where it was.
+TEST_F(RaycastTest, BodiesMovedAwayFromARayAreStillWhereCodePutThemForTheNext) {
+    struct Move {
+        Vec3 to;
+        float yaw;
+    };
+    const std::vector<Move> moves{{{0, 0, 10}, 0}, {{40, 0, 10}, 0}, {{0, 0, -30}, 45}, {{3, 0, 10}, 90}};
+    GameObject* lift = box("Lift", {20, 0, 20}, {4, 0.5f, 1}, 3);
+    lift->getComponent<RigidBody>()->setUseGravity(false);
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.to.x + m.to.z);
+        const Vec3 was = middle->transform().position();
+        middle->transform().setPositionAndRotation(m.to, math::euler(0, m.yaw, 0));
+        lift->transform().setPositionAndRotation(m.to + Vec3(0, 3, 0), math::euler(0, m.yaw, 0));
+        // A ray far from both, then one through the old place, then ones through the new.
+        EXPECT_FALSE(cast({100, 50, 100}, {0, -1, 0}, 10));
+        if (glm::distance(was, m.to) > 3) {
+            EXPECT_FALSE(cast(was + Vec3(0, 5, 0), {0, -1, 0}, 4.8f)) << "the place it left is empty";
+        }
+        ASSERT_TRUE(cast(m.to + Vec3(0, 5, 0), {0, -1, 0}, 10));
+        EXPECT_EQ(hit.gameObject, lift);
+        EXPECT_NEAR(hit.point.y, 3.25f, 1e-3f);
+        // The lift's long side (4 m) turns with it: its end is met only where it now points.
+        const Vec3 end = m.to + math::euler(0, m.yaw, 0) * Vec3(1.8f, 0, 0);
+        ASSERT_TRUE(cast(end + Vec3(0, 10, 0), {0, -1, 0}, 7));
+        EXPECT_EQ(hit.gameObject, lift);
+        world.frame(0.02f);
+        ASSERT_TRUE(cast(m.to + Vec3(0, 1, 0), {0, -1, 0}, 2));
+        EXPECT_EQ(hit.gameObject, middle);
+    }
 }
 
 TEST_F(RaycastTest, HitsThePartOfACompoundBody) {
