@@ -432,6 +432,8 @@ void PhysicsSystem::flush() {
         removeFromWorld(*b);
         orderDirty_ = true;
     }
+    // A body a ray left waiting may have gone meanwhile.
+    std::erase_if(movedBodies_, [](const BodyRecord* b) { return !b->component; });
     std::erase_if(bodies_, [](auto& b) { return !b->component; });
 
     // New bodies take over the colliders below them.

@@ -143,6 +143,23 @@ TEST_F(RaycastTest, BodiesMovedAwayFromARayAreStillWhereCodePutThemForTheNext) {
     }
 }
 
+// A body a ray left waiting may leave the simulation (a pooled car put away, a destroyed one)
+// before the step that would have synced it; the sanitizer build checks nothing is touched.
+TEST_F(RaycastTest, ABodyLeftWaitingByARayCanGoBeforeTheStep) {
+    middle->transform().setPosition({0, 0, 40});
+    EXPECT_FALSE(cast({100, 50, 100}, {0, -1, 0}, 10));
+    middle->setActive(false);
+    world.frame(0.02f);
+    EXPECT_FALSE(cast({0, 5, 40}, {0, -1, 0}, 10));
+    middle->setActive(true);
+    middle->transform().setPosition({0, 0, 50});
+    EXPECT_FALSE(cast({100, 50, 100}, {0, -1, 0}, 10));
+    world.destroy(middle);
+    world.frame(0.02f);
+    world.frame(0.02f);
+    EXPECT_FALSE(cast({0, 5, 50}, {0, -1, 0}, 10));
+}
+
 TEST_F(RaycastTest, HitsThePartOfACompoundBody) {
     GameObject* truck = world.createObject("Truck");
     truck->transform().setPosition({10, 0, 0});
