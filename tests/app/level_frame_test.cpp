@@ -76,6 +76,7 @@ protected:
         ASSERT_TRUE(eng::prefs().open(dir / "data"));
         eng::prefs().deleteAll();
         eng::log::setSink([this](eng::log::Level level, const std::string& line) {
+            ++logLines;
             if (level == eng::log::Level::Error) errors += line + "\n";
         });
         eng::registerEngineTypes();
@@ -116,6 +117,7 @@ protected:
 
     fs::path dir;
     std::string errors;
+    int logLines = 0;
     std::unique_ptr<eng::World> world;
 };
 
@@ -134,19 +136,20 @@ TEST_F(LevelFrame, ASteadyFrameAllocatesNothing) {
     for (int window = 0; window < 60; ++window) {
         const int spawns = lc::TrafficSpawnPoint::spawnCount, despawns = lc::TrafficCarCuller::despawnCount;
         const int32_t health = lc::Mission::cMission() ? lc::Mission::cMission()->cargoHealth : 0;
-        const int resets = reset->resets;
+        const int resets = reset->resets, lines = logLines;
         gTraces.clear();
         if (trace) lc_alloc::trap() = recordStack;
         const uint64_t before = lc_alloc::count();
         for (int i = 0; i < 10; ++i) frame();
         const uint64_t allocations = lc_alloc::count() - before;
         lc_alloc::trap() = nullptr;
-        // A knock (the load takes damage: sounds, a shaken camera) and the truck put back on
-        // the road after it stuck (a log line) are events, not steady frames.
+        // A knock (the load takes damage: sounds, a shaken camera), the truck put back on the
+        // road after it stuck, and any log line (a spawn spot found taken) are events, not
+        // steady frames.
         const int32_t healthNow = lc::Mission::cMission() ? lc::Mission::cMission()->cargoHealth : 0;
         const bool calm = spawns == lc::TrafficSpawnPoint::spawnCount &&
                           despawns == lc::TrafficCarCuller::despawnCount && health == healthNow &&
-                          resets == reset->resets;
+                          resets == reset->resets && lines == logLines;
         const bool steady = calm && calmBefore;
         calmBefore = calm;
         if (!steady) continue;
