@@ -1,7 +1,8 @@
-// The driver's-seat view of every shipped truck, drawn on the offscreen video driver while it
-// drives in the level: the road shows through the windscreen (the middle of the frame looks
-// the same with the truck's own model taken away) and the speedometer's needle is in sight and
-// reads the speed. Skipped where no GL context can be had.
+// Every shipped truck drawn in the level on the offscreen video driver: from the driver's seat
+// while it drives, the road shows through the windscreen (the middle of the frame looks the
+// same with the truck's own model taken away) and the speedometer's needle is in sight and
+// reads the speed; seen from outside, its lamps burn bright when switched on. Skipped where no
+// GL context can be had.
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "engine/render/rgba_image.h"
 #include "engine/render/screenshot.h"
 #include "engine/vehicle/truck_controller.h"
+#include "engine/render/camera.h"
 #include "game/cameras/camera_switcher.h"
+#include "game/cameras/car_camera.h"
 #include "game/shell/save_data.h"
 #include "game/truck/player_car.h"
 #include "game/truck/speedometer_needle.h"
@@ -113,6 +116,71 @@ TEST_F(DriverViewTest, EveryTruckShowsTheRoadAndItsSpeedFromTheDriversSeat) {
         EXPECT_GT(needlePixels, 20) << "the needle is in sight";
         EXPECT_EQ(needleBelowMiddle, needlePixels) << "on the dashboard, below the road ahead";
         release("gasButton", 3);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The pixel where a point of the world is seen by the main camera, in a kWidth x kHeight shot.
+eng::Rgba seenAt(const eng::RgbaImage& img, const eng::Vec3& world) {
+    const eng::Camera* cam = eng::Camera::main();
+    const eng::Vec3 v = cam->worldToViewportPoint(world, cam->aspect(kWidth, kHeight));
+    return img.at(static_cast<int>(v.x * kWidth), static_cast<int>((1 - v.y) * kHeight));
+}
+
+TEST_F(DriverViewTest, EveryTrucksLampsBurnBrightWhenSwitchedOn) {
+    for (int32_t index = 0; index < 5; ++index) {
+        SCOPED_TRACE("Truck" + std::to_string(index));
+        eng::prefs().deleteAll();
+        SaveData::PlayerCCar(index);
+        startLevel();
+        if (GuiManager* gui = GuiManager::myGuiManager(); gui && gui->bubbleGo) gui->bubbleGo->setActive(false);
+        PlayerCar* car = PlayerCar::playerCar();
+        ASSERT_NE(car, nullptr);
+        frames(60);  // standing on its wheels
+        world.findComponent<CarCamera>()->setEnabled(false);
+        eng::Transform& cam = eng::Camera::main()->transform();
+        const eng::Transform& truck = car->transform();
+        const std::string name = truck.gameObject().name();
+        auto lamp = [&](const std::string& path) {
+            eng::GameObject* o = world.find(name + "/" + path, true);
+            EXPECT_NE(o, nullptr) << path;
+            return o ? o->transform().position() : eng::Vec3{};
+        };
+        const std::string tag = std::to_string(index);
+
+        // From the front, a little to the left: the head lamps.
+        cam.setPosition(truck.position() + truck.forward() * 12.0f - truck.right() * 2.0f + eng::Vec3(0, 1.5f, 0));
+        cam.lookAt(truck.position() + eng::Vec3(0, 1, 0));
+        const std::optional<eng::RgbaImage> dark = shot("lamps_off_front" + tag + ".png");
+        if (!dark) GTEST_SKIP() << "no GL context for screenshots here";
+        car->ShowLights();
+        const std::optional<eng::RgbaImage> lit = shot("lamps_on_front" + tag + ".png");
+        ASSERT_TRUE(lit);
+        for (const char* side : {"frontLights/HeadlightL", "frontLights/HeadlightR"}) {
+            const eng::Vec3 at = lamp(side);
+            const eng::Rgba off = seenAt(*dark, at), on = seenAt(*lit, at);
+            EXPECT_GT(on.luma(), 235) << side << ": " << str(on);
+            EXPECT_GT(on.luma(), off.luma() + 10) << side << ": " << str(off) << " then " << str(on);
+        }
+        car->ShowLights();
+
+        // From behind with the handbrake pulled: the brake lamps turn from dull to bright red.
+        cam.setPosition(truck.position() - truck.forward() * 14.0f + truck.right() * 2.0f + eng::Vec3(0, 1.5f, 0));
+        cam.lookAt(truck.position() + eng::Vec3(0, 1, 0));
+        const std::optional<eng::RgbaImage> rest = shot("lamps_off_rear" + tag + ".png");
+        press("handbrakeButton", 2);
+        frames(2);
+        ASSERT_TRUE(car->stopLights->activeSelf());
+        const std::optional<eng::RgbaImage> braking = shot("lamps_on_rear" + tag + ".png");
+        release("handbrakeButton", 2);
+        ASSERT_TRUE(rest && braking);
+        for (const char* side : {"stopLights/StopL", "stopLights/StopR"}) {
+            const eng::Vec3 at = lamp(side);
+            const eng::Rgba off = seenAt(*rest, at), on = seenAt(*braking, at);
+            EXPECT_GT(on.r, 230) << side << ": " << str(on);
+            EXPECT_GT(on.r, off.r + 60) << side << ": " << str(off) << " then " << str(on);
+            EXPECT_LT(on.g, 120) << side << ": red, " << str(on);
+        }
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
