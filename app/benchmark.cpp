@@ -5,6 +5,11 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>  // defines __GLIBC__ there
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/heap_trim.h"
 #include "engine/core/world.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/physics_system.h"
@@ -47,6 +53,17 @@ void residentMb(double& total, double& glDriver) {
     }
 }
 
+// The C library's heap: handed out (ours and the GL driver's own allocations alike) and free but
+// still held, in MB; 0 where the C library has no say.
+void heapMb(double& inUse, double& free) {
+    inUse = free = 0;
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    inUse = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    free = static_cast<double>(m.fordblks) / (1024.0 * 1024.0);
+#endif
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -67,6 +84,7 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
     if (!renderer) std::cerr << "loosecargo: no GL context; the benchmark runs without drawing\n";
     const auto* physics = world.system<eng::PhysicsSystem>();
 
+    HeapTrim trim(world);
     std::vector<double> frameMs;
     double drawCalls = 0, physicsMs = 0;
     int physicsFrames = 0;
@@ -75,6 +93,7 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
         const auto now = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
+        trim.afterFrame();
         if (renderer) drawCalls += renderer->stats().drawCalls;
         if (physics && physics->lastStepMs() > 0) {
             physicsMs += physics->lastStepMs();
@@ -88,6 +107,8 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
     getrusage(RUSAGE_SELF, &usage);
     double resident = 0, glDriver = 0;
     residentMb(resident, glDriver);
+    double heapInUse = 0, heapFree = 0;
+    heapMb(heapInUse, heapFree);
     const eng::Json line = {
         {"benchmark", "autopilot delivery"},
         {"level", kLevel},
@@ -104,6 +125,9 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
         {"peakMemoryMB", static_cast<double>(usage.ru_maxrss) / 1024.0},
         {"residentMB", resident},
         {"glDriverResidentMB", glDriver},
+        // The figure to keep small: what the process holds beyond the GL driver's own libraries.
+        {"ownResidentMB", resident - glDriver},
+        {"heapMB", {{"inUse", heapInUse}, {"free", heapFree}}},
         {"drawn", renderer != nullptr}};
     std::cout << line.dump() << std::endl;
     if (renderer) renderer->shutdown();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "app/heap_trim.h"
 #include "app/web.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_backend.h"
@@ -27,7 +28,7 @@ const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_
 
 // One turn of the game loop: events, input, a frame of real time (drawn and shown at its end).
 struct WindowedLoop {
-    WindowedLoop(eng::World& w, eng::render::Renderer& r) : world(w), renderer(r), input(w) {}
+    WindowedLoop(eng::World& w, eng::render::Renderer& r) : world(w), renderer(r), input(w), trim(w) {}
 
     void step() {
         SDL_Event e;
@@ -44,6 +45,7 @@ struct WindowedLoop {
         const Uint64 now = SDL_GetPerformanceCounter();
         world.frame(static_cast<float>(static_cast<double>(now - last) / freq));
         last = now;
+        trim.afterFrame();
         if (!shownFirst) {
             shownFirst = true;
             eng::log::info("first frame shown ",
@@ -57,6 +59,7 @@ struct WindowedLoop {
     eng::World& world;
     eng::render::Renderer& renderer;
     eng::SdlInput input;
+    HeapTrim trim;
     bool running = true;
     bool shownFirst = false;
     Uint64 last = SDL_GetPerformanceCounter();

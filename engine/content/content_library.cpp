@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/content/json_depth.h"
 #include "engine/content/object_builder.h"
@@ -69,7 +70,7 @@ std::shared_ptr<const Json> ContentLibrary::parse(const std::filesystem::path& f
         throw ContentError(key, "", "", std::string("malformed JSON: ") + e.what());
     }
     auto parsed = std::make_shared<const Json>(std::move(doc));
-    files_.emplace(key, parsed);
+    if (text.str().size() <= keepLimit_) files_.emplace(key, parsed);
     return parsed;
 }
 
@@ -90,9 +91,14 @@ std::shared_ptr<const Json> ContentLibrary::templateDocument(const std::string& 
 
 PrefabRef ContentLibrary::prefab(const std::string& name) {
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    if (!templateDocument(name)) return nullptr;
-    auto made = std::make_shared<const Prefab>(name, [this, name](GameObject& root, World& world) {
-        std::shared_ptr<const Json> doc = templateDocument(name);
+    std::shared_ptr<const Json> checked = templateDocument(name);
+    if (!checked) return nullptr;
+    // A document too large to keep goes to the first copy, which is built right after in practice,
+    // so that copy does not parse it again; a kept one is in the cache anyway.
+    auto first = std::make_shared<std::shared_ptr<const Json>>(files_.count(templatePath(name).string()) ? nullptr : checked);
+    checked.reset();
+    auto made = std::make_shared<const Prefab>(name, [this, name, first](GameObject& root, World& world) {
+        std::shared_ptr<const Json> doc = *first ? std::exchange(*first, nullptr) : templateDocument(name);
         if (!doc) throw ContentError(templatePath(name).string(), "", "", "no template '" + name + "'");
         ObjectBuilder builder(*this, world);
         builder.buildTemplate(name, *doc, templatePath(name).string(), root);

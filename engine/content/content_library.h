@@ -8,7 +8,9 @@
 // placements local. "template": "Name" builds the object from that template first; its own keys
 // then override: a component entry whose type the template already has updates that component,
 // a child named like one of the template's changes that child; other entries are added.
-// Parsed files are cached; every problem is a ContentError naming the file, object and field.
+// Parsed files are cached, except files larger than keepLimit(): a parsed document takes about
+// five times its text, so a large one (the open world) is parsed for each use and let go after.
+// Every problem is a ContentError naming the file, object and field.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,6 +37,11 @@ public:
     // Switches folders and forgets everything cached from the old one.
     void setRoot(std::filesystem::path root);
     void clearCache();
+    // Files up to this many bytes stay parsed in the cache (default 1 MB).
+    size_t keepLimit() const { return keepLimit_; }
+    void setKeepLimit(size_t bytes) { keepLimit_ = bytes; }
+    // How many parsed documents the cache holds now.
+    size_t cachedCount() const { return files_.size(); }
 
     bool hasScene(const std::string& name) const;
     bool hasTemplate(const std::string& name) const;
@@ -62,6 +69,7 @@ private:
     std::shared_ptr<const Json> parse(const std::filesystem::path& file) const;
 
     std::filesystem::path root_;
+    size_t keepLimit_ = size_t{1} << 20;
     mutable std::unordered_map<std::string, std::shared_ptr<const Json>> files_;
     std::unordered_map<std::string, PrefabRef> prefabs_;
 };

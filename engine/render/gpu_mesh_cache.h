@@ -1,7 +1,11 @@
 #pragma once
 // Vertex and index buffers of the meshes drawn lately, keyed by mesh identity; re-uploaded
-// when a mesh changes, dropped when it has not been drawn for a while.
+// when a mesh changes, dropped when it has not been drawn for a while. A mesh that lets go of its
+// vertices after upload (Mesh::dropAfterUpload) cannot be uploaded again, so its buffers stay
+// for as long as the mesh lives.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/render/mesh.h"
@@ -14,6 +18,9 @@ public:
         unsigned vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, when the mesh has them
         uint32_t version = 0;
         uint64_t lastUsed = 0;
+        size_t bytes = 0;                  // in the buffers
+        std::weak_ptr<const void> pinned;  // a dropped mesh's lifetime: kept until it expires
+        bool isPinned = false;
     };
     ~GpuMeshCache();
     // Binds nothing; the caller binds entry.vao.
@@ -22,9 +29,16 @@ public:
     void evict(uint64_t frame, uint64_t keepFrames = 300);
     void clear();
     size_t size() const { return entries_.size(); }
+    // Bytes of vertex, colour and index data in the buffers now.
+    size_t bytes() const { return bytes_; }
 
 private:
+    void upload(Entry& e, const Mesh& mesh);
+    void release(Entry& e);
+
     std::unordered_map<uint64_t, Entry> entries_;
+    size_t bytes_ = 0;
+    bool reportedLost_ = false;
 };
 
 }  // namespace eng::render

@@ -22,6 +22,7 @@ SubMesh Mesh::subMesh(int i) const {
 }
 
 void Mesh::changed() {
+    assert(!released_ && "a mesh whose vertices were let go cannot change");
     if (vertices.empty()) {
         bounds_ = {};
     } else {
@@ -35,6 +36,20 @@ void Mesh::changed() {
     ++version_;
 }
 
+void Mesh::dropAfterUpload() {
+    if (!alive_) alive_ = std::make_shared<const bool>(true);
+}
+
+void Mesh::releaseVertices() {
+    assert(dropsAfterUpload());
+    if (released_) return;
+    releasedVertexCount_ = vertices.size();
+    released_ = true;
+    std::vector<Vertex>().swap(vertices);
+    std::vector<Color>().swap(colors);
+    indices.shrink_to_fit();
+}
+
 bool Mesh::valid(std::string* why) const {
     auto fail = [&](const std::string& m) {
         if (why) *why = m;
@@ -42,7 +57,7 @@ bool Mesh::valid(std::string* why) const {
     };
     if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
     for (uint32_t i : indices)
-        if (i >= vertices.size()) return fail("index " + std::to_string(i) + " past the vertices");
+        if (i >= vertexCount()) return fail("index " + std::to_string(i) + " past the vertices");
     for (const SubMesh& s : subMeshes) {
         if (s.indexCount % 3 != 0) return fail("submesh index count is not a multiple of 3");
         if (static_cast<size_t>(s.firstIndex) + s.indexCount > indices.size()) return fail("submesh past the indices");

@@ -61,9 +61,25 @@ public:
     // Every index in range and a whole number of triangles per submesh.
     bool valid(std::string* why = nullptr) const;
 
+    // For geometry that never changes once drawn (merged scenery, tens of MB in the open world):
+    // the renderer lets go of the vertices and colours once it has uploaded them, so they are held
+    // once, by the GL driver, instead of twice. Indices, submeshes and bounds stay.
+    void dropAfterUpload();
+    bool dropsAfterUpload() const { return alive_ != nullptr; }
+    // Expires with the mesh: lets the renderer keep a dropped mesh's buffers exactly that long.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+    // True once the vertices were let go; vertexCount() still reports how many there were.
+    bool released() const { return released_; }
+    size_t vertexCount() const { return released_ ? releasedVertexCount_ : vertices.size(); }
+    // The renderer's half of dropAfterUpload(), after the upload.
+    void releaseVertices();
+
 private:
     std::string name_;
     Bounds bounds_;
+    std::shared_ptr<const bool> alive_;
+    bool released_ = false;
+    size_t releasedVertexCount_ = 0;
     uint64_t id_;
     uint32_t version_ = 0;
 };

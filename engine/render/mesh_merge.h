@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -36,11 +37,20 @@ class MeshMerger {
 public:
     // Appends submesh `sub` of `src` to `out`: positions and normals through `place`, the
     // material's colour (alpha included) and texture repeats in the vertices, so surfaces of one
-    // texture at any scale share a call. A mirroring `place` keeps the faces facing out.
+    // texture at any scale share a call. A mirroring `place` keeps the faces facing out. Equal
+    // corners of the source (the shapes give every triangle its own) become one merged vertex.
     void append(Mesh& out, const Mesh& src, const SubMesh& sub, const Mat4& place, const Material& material);
 
 private:
+    // For each vertex of `src`, the first vertex equal to it.
+    const std::vector<uint32_t>& firstEqual(const Mesh& src);
+
     std::vector<int32_t> remap_;  // source vertex to merged vertex, -1 while unused
+    struct Shared {
+        uint32_t version = 0;
+        std::vector<uint32_t> first;
+    };
+    std::unordered_map<uint64_t, Shared> shared_;  // by mesh id: the few shapes repeat thousands of times
 };
 
 }  // namespace eng

@@ -319,6 +319,9 @@ void Renderer::gather(World& world) {
     }
     for (MeshRenderer* r : ActiveSet<MeshRenderer>::all()) {
         if (r->batched() || !drawable(world, *r)) continue;  // a batch draws the batched
+        // Merged scenery goes up whole at once, seen or not, so that none of it stays in
+        // process memory as well as in the driver's (Mesh::dropAfterUpload).
+        if (const Mesh* m = r->mesh().get(); m && m->dropsAfterUpload() && !m->released()) meshes_->get(*m, stats_.frame);
         add(r->gameObject(), r->mesh().get(), r->materials(), r->castShadows, r->receiveShadows,
             r->gameObject().layer(), r->transform());
     }

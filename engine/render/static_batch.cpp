@@ -81,6 +81,7 @@ void StaticBatch::onStart() {
     }
     for (auto& [kind, mesh] : meshes) {
         mesh->changed();
+        mesh->dropAfterUpload();  // scenery does not change: the GL driver's copy is enough
         GameObject* b = world().createObject(
             "Batch " + std::to_string(kind.tileX) + "," + std::to_string(kind.tileZ), &gameObject());
         b->setLayer(kind.layer);

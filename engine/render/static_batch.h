@@ -8,7 +8,8 @@
 //
 // Left to draw on their own: renderers under a RigidBody or another StaticBatch, those larger
 // than a tile (the ground), and everything made or moved after the start. Scenery does not
-// move: a merged renderer moved, hidden or repainted afterwards draws as it was.
+// move: a merged renderer moved, hidden or repainted afterwards draws as it was. The merged meshes
+// let go of their vertices once drawn (Mesh::dropAfterUpload).
 #include "engine/core/component.h"
 
 namespace eng {

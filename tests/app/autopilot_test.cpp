@@ -169,6 +169,12 @@ TEST_F(Autopilot, TheBenchmarkPrintsItsLineAndExitsZero) {
     EXPECT_LE(r["frameMs"]["p99"].get<double>(), r["frameMs"]["worst"].get<double>());
     EXPECT_GE(r["frames"].get<int>(), 240);
     EXPECT_GT(r["peakMemoryMB"].get<double>(), 0);
+    // Where the memory goes, for the note (figures, no limit): the process's own share and its heap.
+    EXPECT_NEAR(r["ownResidentMB"].get<double>(),
+                r["residentMB"].get<double>() - r["glDriverResidentMB"].get<double>(), 1e-6);
+    EXPECT_GT(r["ownResidentMB"].get<double>(), 0);
+    EXPECT_GT(r["heapMB"]["inUse"].get<double>(), 0);
+    EXPECT_GE(r["heapMB"]["free"].get<double>(), 0);
     EXPECT_TRUE(r.contains("drawCalls"));
     EXPECT_TRUE(r.contains("physicsStepMs"));
 }

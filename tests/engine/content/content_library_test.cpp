@@ -394,6 +394,30 @@ TEST_F(ContentTest, ParsedFilesAreCachedUntilCleared) {
     EXPECT_EQ(world.find("First"), nullptr);
 }
 
+// The open world's template is megabytes of text and five times that parsed: it is let go after
+// each use instead of staying in the cache, while small files stay.
+TEST_F(ContentTest, FilesAboveTheKeepLimitAreParsedForEachUseAndNotKept) {
+    library->setKeepLimit(200);
+    const std::string padding(300, ' ');
+    write("templates/Big.json", R"({"name": "Big", "components": [{"type": "Probe", "count": 1}]})" + padding);
+    write("templates/Small.json", R"({"name": "Small", "components": [{"type": "Probe", "count": 5}]})");
+    PrefabRef big = world.prefab("Big");
+    ASSERT_TRUE(big);
+    ASSERT_TRUE(world.prefab("Small"));
+    EXPECT_EQ(library->cachedCount(), 1u);  // Small only
+    GameObject* first = world.instantiate(*big);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getComponent<Probe>()->count, 1);
+    write("templates/Big.json", R"({"name": "Big", "components": [{"type": "Probe", "count": 2}]})" + padding);
+    GameObject* second = world.instantiate(*big);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getComponent<Probe>()->count, 2);
+    EXPECT_EQ(library->cachedCount(), 1u);
+    // A large file broken after its prefab was made fails where it is copied, as any broken template.
+    write("templates/Big.json", "{" + padding);
+    EXPECT_THROW(world.instantiate(*big), ContentError);
+}
+
 TEST_F(ContentTest, AMissingSceneKeepsTheCurrentOne) {
     write("scenes/Here.json", R"({"objects": [{"name": "Stay"}]})");
     ASSERT_TRUE(world.loadSceneNow("Here"));

@@ -4,8 +4,14 @@
 
 #include <cstdlib>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/gpu_mesh_cache.h"
+#include "engine/render/mesh_merge.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "tests/engine/render/render_fixture.h"
@@ -119,6 +125,95 @@ TEST_F(StaticBatchTest, WhatMovesIsLargeOrCameLaterDrawsOnItsOwn) {
             EXPECT_TRUE(r->batched()) << o->name();
         }
     }
+}
+
+// The merged tiles keep no vertices of their own once drawn, so the renderer must keep their
+// buffers however long they stay out of view: a tile seen again after the cache's eviction window
+// still draws as before.
+TEST_F(StaticBatchTest, MergedMeshesLetGoOfTheirVerticesAndStillDrawAfterLongOutOfView) {
+    eng::Camera* cam = camera({0, 8, -12}, {0, 0, 2});
+    cam->clearColor = Color(0.1f, 0.1f, 0.1f);
+    auto* batch = town()->addComponent<eng::StaticBatch>();
+    batch->tileSize = 6;
+    const eng::RgbaImage before = draw();
+    int batches = 0;
+    world().forEachObject([&](eng::GameObject& o) {
+        auto* r = o.getComponent<eng::MeshRenderer>();
+        if (!r || !r->drawsBatch()) return;
+        ++batches;
+        EXPECT_TRUE(r->mesh()->released()) << o.name();
+        EXPECT_TRUE(r->mesh()->vertices.empty()) << o.name();
+        EXPECT_TRUE(r->mesh()->colors.empty()) << o.name();
+        EXPECT_GT(r->mesh()->vertexCount(), 0u) << o.name();
+        EXPECT_TRUE(r->mesh()->valid()) << o.name();
+    });
+    EXPECT_EQ(batches, batch->batchCount());
+
+    cam->transform().lookAt({0, 8, -40});  // away from the town, past the eviction window
+    for (int i = 0; i < 400; ++i) world().frame(1.0f / 60.0f);
+    cam->transform().lookAt({0, 0, 2});
+    const eng::RgbaImage after = draw();
+    EXPECT_LE(changedPixels(before, after), before.width() * before.height() / 500) << "pixels that changed";
+}
+
+// The shapes give every triangle its own corners; merged, equal corners are one vertex (a box's
+// 36 corners are its 24 face corners), placed and coloured per copy, and the faces stay the same.
+TEST_F(StaticBatchTest, MergingSharesEqualCornersOfEachCopy) {
+    const eng::Mesh box = eng::shapes::box();
+    ASSERT_EQ(box.vertices.size(), 36u);
+    eng::Mesh out;
+    eng::MeshMerger merger;
+    eng::Material red, blue;
+    red.color = Color(1, 0, 0);
+    blue.color = Color(0, 0, 1);
+    merger.append(out, box, box.subMesh(0), glm::translate(eng::Mat4(1), Vec3(5, 0, 0)), red);
+    merger.append(out, box, box.subMesh(0), glm::scale(eng::Mat4(1), Vec3(-1, 2, 1)), blue);  // mirrored
+    ASSERT_EQ(out.vertices.size(), 48u);
+    ASSERT_EQ(out.indices.size(), 72u);
+    ASSERT_TRUE(out.valid());
+    for (size_t i = 0; i < 24; ++i) EXPECT_EQ(out.colors[i].r, 1.0f);
+    for (size_t i = 24; i < 48; ++i) EXPECT_EQ(out.colors[i].b, 1.0f);
+    // Every merged triangle faces the way its corners' normals say, the mirrored copy's too.
+    for (size_t t = 0; t < out.indices.size(); t += 3) {
+        const eng::Vertex& a = out.vertices[out.indices[t]];
+        const eng::Vertex& b = out.vertices[out.indices[t + 1]];
+        const eng::Vertex& c = out.vertices[out.indices[t + 2]];
+        EXPECT_GT(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0) << t;
+    }
+}
+
+// The cache frees a let-go mesh's buffers when the mesh goes, and a let-go mesh it no longer has
+// (cleared under it) draws nothing with one log line instead of reading past its buffers.
+TEST_F(StaticBatchTest, ALetGoMeshIsFreedWithItsMeshAndALostOneDrawsNothing) {
+    eng::render::GpuMeshCache cache;
+    auto kept = std::make_shared<eng::Mesh>(eng::shapes::box());
+    kept->dropAfterUpload();
+    auto plain = std::make_shared<eng::Mesh>(eng::shapes::cylinder());
+    cache.get(*kept, 1);
+    cache.get(*plain, 1);
+    EXPECT_TRUE(kept->released());
+    EXPECT_FALSE(plain->released());
+    EXPECT_EQ(cache.bytes(), (kept->vertexCount() + plain->vertices.size()) * sizeof(eng::Vertex) +
+                                 (kept->indices.size() + plain->indices.size()) * sizeof(uint32_t));
+    cache.evict(10000);
+    EXPECT_EQ(cache.size(), 1u) << "the let-go mesh stays, the unused plain one goes";
+    kept.reset();
+    cache.evict(10001);
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+
+    auto lost = std::make_shared<eng::Mesh>(eng::shapes::sphere());
+    lost->dropAfterUpload();
+    cache.get(*lost, 1);
+    cache.clear();
+    int errors = 0;
+    eng::log::setSink([&](eng::log::Level level, const std::string&) { errors += level == eng::log::Level::Error; });
+    const auto& e = cache.get(*lost, 2);
+    cache.get(*lost, 3);
+    eng::log::setSink({});
+    EXPECT_EQ(errors, 1);
+    EXPECT_NE(e.vao, 0u);
+    EXPECT_EQ(cache.bytes(), lost->vertexCount() * sizeof(eng::Vertex) + lost->indices.size() * sizeof(uint32_t));
 }
 
 }  // namespace
