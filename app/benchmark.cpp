@@ -1,5 +1,6 @@
 // --benchmark: one fixed autopilot delivery of a fixed level with the traffic on, drawn (in a
-// window, or offscreen when headless), with fixed frame steps so every run does the same work.
+// window, or offscreen when headless), with fixed frame steps so every run does the same work,
+// at the graphics level given or, as on a fresh install, the one the game chooses here.
 // Prints one JSON line of what it cost and returns 0 when the run completed.
 #include "app/benchmark.h"
 
@@ -26,7 +27,10 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/renderer.h"
+#include "game/base/scene_names.h"
+#include "game/menus/settings_menu.h"
 #include "game/missions/autopilot_run.h"
+#include "game/shell/save_data.h"
 
 namespace {
 
@@ -64,6 +68,35 @@ void heapMb(double& inUse, double& free) {
 #endif
 }
 
+// The graphics level the drive is drawn at, set as the game sets it: the main menu applies the
+// saved level when it starts. Without one given, as on a fresh install: the menu's frame-rate
+// meter runs at the real frame time for `menuSeconds` (a player reading the menu), then
+// the first Play chooses the level from it. Returns the level; `menuFps` the rate measured.
+int32_t setGraphics(eng::World& world, int asked, float menuSeconds, float& menuFps) {
+    menuFps = 0;
+    const bool automatic = asked == AppOptions::kAutoGraphics;
+    if (!automatic) {
+        lc::SaveData::CShadows(asked);
+        lc::SaveData::autoGraphics(true);
+    }
+    if (!world.loadSceneNow(lc::scenes::kMainMenu)) return lc::SaveData::CShadows();
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    float dt = 1.0f / 60;
+    for (int i = 0;; ++i) {
+        world.frame(dt);
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::max(std::chrono::duration<float>(now - last).count(), 1e-4f);
+        last = now;
+        if (!automatic || (i >= 10 && std::chrono::duration<float>(now - start).count() >= menuSeconds)) break;
+    }
+    if (auto* settings = world.findComponent<lc::SettingsMenu>(true)) {
+        menuFps = settings->aFps;
+        settings->AutoGraphics();
+    }
+    return lc::SaveData::CShadows();
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -83,6 +116,8 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
     if (renderer && !renderer->ok()) renderer = nullptr;
     if (!renderer) std::cerr << "loosecargo: no GL context; the benchmark runs without drawing\n";
     const auto* physics = world.system<eng::PhysicsSystem>();
+    float menuFps = 0;
+    const int32_t graphics = setGraphics(world, o.graphics, 3.0f, menuFps);
 
     HeapTrim trim(world);
     std::vector<double> frameMs;
@@ -112,6 +147,9 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
     const eng::Json line = {
         {"benchmark", "autopilot delivery"},
         {"level", kLevel},
+        {"graphics", graphics},
+        {"graphicsChosen", o.graphics == AppOptions::kAutoGraphics},
+        {"menuFps", menuFps},
         {"delivered", r.delivered},
         {"frames", frameMs.size()},
         {"gameSeconds", r.timeUsed},

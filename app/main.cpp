@@ -48,6 +48,8 @@ const char* const kUsage =
     "  --truck N           drive truck N, 0 to 4 (saved as the chosen truck)\n"
     "  --benchmark         a fixed autopilot delivery with traffic; prints one JSON line of\n"
     "                      frame times, draw calls, physics cost and peak memory\n"
+    "  --graphics N        the benchmark's graphics level: 1 high, 0 medium, -1 low (default:\n"
+    "                      chosen from the main menu's frame rate, as on a fresh install)\n"
     "  --replay FILE       play a recorded drive back and print its end-state hash\n"
     "  --help              this text\n";
 
@@ -67,6 +69,11 @@ std::string parseOptions(int argc, char** argv, AppOptions& o, bool& help) {
             o.autopilot = true;
         } else if (a == "--benchmark") {
             o.benchmark = true;
+        } else if (a == "--graphics") {
+            if (!(err = value(v)).empty()) return err;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), o.graphics);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.graphics < -1 || o.graphics > 1)
+                return "--graphics needs 1, 0 or -1, not '" + v + "'";
         } else if (a == "--replay") {
             if (!(err = value(o.replay)).empty()) return err;
             if (o.replay.empty()) return "--replay needs a file name";

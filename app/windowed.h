@@ -23,6 +23,10 @@ struct AppOptions {
     int level = -1;          // >= 0: start at this level (saved as the current level)
     int truck = -1;          // 0..4: drive this truck (saved as the chosen one)
     bool benchmark = false;  // a fixed autopilot delivery; prints one JSON line of figures
+    // The benchmark's graphics level (1, 0, -1); kAutoGraphics: chosen as on a fresh install,
+    // from the frame rate measured behind the main menu.
+    static constexpr int kAutoGraphics = 2;
+    int graphics = kAutoGraphics;
     std::string replay;      // a recorded drive to play back
 };
 

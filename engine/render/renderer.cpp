@@ -183,7 +183,7 @@ bool Renderer::buildGl() {
         bloomBlurShader_ =
             ShaderProgram::build("bloom-blur", shaders::kFullscreenVertex, shaders::kBloomBlurFragment, gles, &why);
     if (bloomBlurShader_)
-        skyShader_ = ShaderProgram::build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment, gles, &why);
+        skyShader_ = ShaderProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, &why);
     if (skyShader_) ui_ = UiRenderer::create(gles, &why);
     if (!ui_) {
         error_ = why;
@@ -590,7 +590,6 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     camera.transform().drawnPose(drawStep_, drawFraction_, pass.cameraPos, turn);
     pass.viewProjection = camera.projectionMatrix(aspect) * Camera::viewFrom(pass.cameraPos, turn);
     pass.frustum = Frustum(pass.viewProjection);
-    if (camera.clear == Camera::Clear::Sky) drawSky(pass);
 
     const Environment env = environmentOf(light_);
     ShaderProgram& sh = *meshShader_;
@@ -626,6 +625,7 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
     glVertexAttrib4f(3, 1, 1, 1, 1);  // the vertex colour of meshes without colours
     drawItems(pass, false);
     drawParticles(pass);
+    if (camera.clear == Camera::Clear::Sky) drawSky(pass);
 
     glEnable(GL_BLEND);
     // The picture stays opaque: alpha only weighs the colour.
@@ -641,7 +641,9 @@ void Renderer::drawCamera(const Camera& camera, RenderTarget& target, int /*samp
 
 void Renderer::drawSky(const Pass& pass) {
     const Environment env = environmentOf(light_);
-    glDisable(GL_DEPTH_TEST);
+    // Behind everything drawn: only where the depth is still the cleared far plane.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -661,6 +663,8 @@ void Renderer::drawSky(const Pass& pass) {
     ++stats_.drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::setRenderScale(float scale) {

@@ -182,6 +182,17 @@ void main() {
 }
 )";
 
+// The sky's screen-covering triangle on the far plane: drawn after the world with a depth test,
+// it shades only the pixels the world left empty.
+const char* const kSkyVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
 // Bloom, first pass: the bright part of the picture at a quarter of its size (four bilinear
 // taps, sixteen pixels), so the blur after it has little to do.
 const char* const kBloomPickFragment = R"(

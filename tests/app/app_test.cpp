@@ -197,6 +197,7 @@ TEST_F(AppRun, OptionsAreCheckedAndAPlainHeadlessRunEnds) {
         {"--frame inf", "--frame"},
         {"--script /tmp", "is a folder"},
         {"--frames -3", "--frames"},
+        {"--graphics 2", "--graphics needs 1, 0 or -1"},
         {"--scene Nowhere", "no scene 'Nowhere'"},
         {"--content /nonexistent/lc", "no content folder"},
         {"--script /nonexistent/x.lcs", "cannot read the script"},

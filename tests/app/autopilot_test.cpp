@@ -177,6 +177,17 @@ TEST_F(Autopilot, TheBenchmarkPrintsItsLineAndExitsZero) {
     EXPECT_GE(r["heapMB"]["free"].get<double>(), 0);
     EXPECT_TRUE(r.contains("drawCalls"));
     EXPECT_TRUE(r.contains("physicsStepMs"));
+    // Without a level given the game chose one from the menu's measured frame rate.
+    EXPECT_TRUE(r["graphicsChosen"].get<bool>());
+    EXPECT_GT(r["menuFps"].get<double>(), 0);
+    const int chosen = r["graphics"].get<int>();
+    EXPECT_TRUE(chosen >= -1 && chosen <= 1) << chosen;
+    // A level given is the level drawn, without a menu measurement.
+    ASSERT_EQ(run("--benchmark --frames 30 --graphics -1", "d", "low"), 0) << slurp(dir / "low.err");
+    const nlohmann::json low = lastLine("low");
+    ASSERT_TRUE(low.is_object()) << slurp(dir / "low.out");
+    EXPECT_EQ(low["graphics"].get<int>(), -1);
+    EXPECT_FALSE(low["graphicsChosen"].get<bool>());
 }
 
 // Shared start of the driving level in a scenario: the mission panel and the boosters passed.
