@@ -11,7 +11,10 @@ export LC_WEB_TEST_REQUIRED=1
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# No __tls_get_addr tracking: with the GL driver's libraries loaded, LeakSanitizer's exit scan
+# read a stale dynamic TLS range and crashed ("Tracer caught signal 11") in about one run of three
+# of a renderer test; the ci-asan preset says the same.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_suite() {

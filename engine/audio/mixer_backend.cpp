@@ -140,6 +140,7 @@ Mix_Chunk* MixerBackend::soundFor(const AudioClip& clip, float pitch) {
         return nullptr;
     }
     sound->pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
+    sound->pcm.shrink_to_fit();  // the conversion's working room (len_mult times) is not kept
     sound->chunk = Mix_QuickLoad_RAW(sound->pcm.data(), static_cast<Uint32>(sound->pcm.size()));
     if (!sound->chunk) {
         log::warn("audio: cannot load clip '", clip.name(), "': ", Mix_GetError());

@@ -2,11 +2,18 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
 
 namespace eng::render {
+
+namespace {
+constexpr size_t kKeepScratch = 1 << 16;  // vertices
+}  // namespace
 
 void GpuMeshCache::release(Entry& e) {
     glDeleteVertexArrays(1, &e.vao);
@@ -19,9 +26,36 @@ void GpuMeshCache::release(Entry& e) {
 
 GpuMeshCache::~GpuMeshCache() { clear(); }
 
+uint32_t GpuMeshCache::packNormal(const Vec3& n) {
+    auto bits = [](float v) {
+        const float c = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+        return static_cast<uint32_t>(static_cast<int32_t>(std::lround(c * 511.0f))) & 0x3ffu;
+    };
+    return bits(n.x) | bits(n.y) << 10 | bits(n.z) << 20;
+}
+
+namespace {
+// 8 bits a channel, in memory order r, g, b, a; false when a channel lies outside 0..1 (the float
+// colours are uploaded then).
+bool packColors(const std::vector<Color>& colors, std::vector<uint32_t>& out) {
+    out.resize(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const Color& c = colors[i];
+        uint8_t b[4];
+        const float f[4] = {c.r, c.g, c.b, c.a};
+        for (int k = 0; k < 4; ++k) {
+            if (!(f[k] >= 0.0f && f[k] <= 1.0f)) return false;
+            b[k] = static_cast<uint8_t>(std::lround(f[k] * 255.0f));
+        }
+        std::memcpy(&out[i], b, sizeof b);
+    }
+    return true;
+}
+}  // namespace
+
 void GpuMeshCache::upload(Entry& e, const Mesh& mesh) {
-    const std::vector<Vertex>* vertices = &mesh.vertices;
-    std::vector<Vertex> blank;
+    const size_t count = mesh.vertexCount();
+    packed_.resize(count);
     if (mesh.released()) {
         // Its vertices are gone (the cache was cleared under it): the indices must still land
         // inside the buffer, so it draws as nothing (every triangle at one point) instead.
@@ -29,28 +63,41 @@ void GpuMeshCache::upload(Entry& e, const Mesh& mesh) {
             log::error("renderer: mesh '", mesh.name(), "' let go of its vertices and was dropped here; it draws nothing");
             reportedLost_ = true;
         }
-        blank.resize(mesh.vertexCount());
-        vertices = &blank;
+        std::fill(packed_.begin(), packed_.end(), PackedVertex{});
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const Vertex& v = mesh.vertices[i];
+            packed_[i] = {v.position, packNormal(v.normal), v.uv};
+        }
     }
     bytes_ -= e.bytes;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(Vertex)), vertices->data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(PackedVertex)), packed_.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    e.bytes = vertices->size() * sizeof(Vertex) + mesh.indices.size() * sizeof(uint32_t);
+    e.bytes = count * sizeof(PackedVertex) + mesh.indices.size() * sizeof(uint32_t);
     // Vertex colours when the mesh has them; otherwise the attribute's constant white.
-    if (!mesh.colors.empty() && mesh.colors.size() == vertices->size()) {
+    if (!mesh.colors.empty() && mesh.colors.size() == count) {
         if (!e.cbo) glGenBuffers(1, &e.cbo);
         glBindBuffer(GL_ARRAY_BUFFER, e.cbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.colors.size() * sizeof(Color)), mesh.colors.data(),
-                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
-        e.bytes += mesh.colors.size() * sizeof(Color);
+        if (packColors(mesh.colors, packedColors_)) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(uint32_t)), packedColors_.data(),
+                         GL_STATIC_DRAW);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(uint32_t), nullptr);
+            e.bytes += count * sizeof(uint32_t);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Color)), mesh.colors.data(),
+                         GL_STATIC_DRAW);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+            e.bytes += count * sizeof(Color);
+        }
     } else {
         glDisableVertexAttribArray(3);
     }
     bytes_ += e.bytes;
+    // A big one-off upload (a merged tile) leaves no big scratch behind.
+    if (packed_.capacity() > kKeepScratch) std::vector<PackedVertex>().swap(packed_);
+    if (packedColors_.capacity() > kKeepScratch) std::vector<uint32_t>().swap(packedColors_);
 }
 
 const GpuMeshCache::Entry& GpuMeshCache::get(const Mesh& mesh, uint64_t frame) {
@@ -65,13 +112,14 @@ const GpuMeshCache::Entry& GpuMeshCache::get(const Mesh& mesh, uint64_t frame) {
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(PackedVertex),
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, uv)));
     } else {
         glBindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);

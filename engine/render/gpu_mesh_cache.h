@@ -2,11 +2,13 @@
 // Vertex and index buffers of the meshes drawn lately, keyed by mesh identity; re-uploaded
 // when a mesh changes, dropped when it has not been drawn for a while. A mesh that lets go of its
 // vertices after upload (Mesh::dropAfterUpload) cannot be uploaded again, so its buffers stay
-// for as long as the mesh lives.
+// for as long as the mesh lives. The buffers hold a packed copy (normals in 10 bits a component,
+// colours in 8 when they lie in 0..1): 28 bytes a vertex instead of 48, in the driver's memory.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -32,6 +34,14 @@ public:
     // Bytes of vertex, colour and index data in the buffers now.
     size_t bytes() const { return bytes_; }
 
+    // The buffer layout: what a vertex takes there.
+    struct PackedVertex {
+        Vec3 position;
+        uint32_t normal;  // GL_INT_2_10_10_10_REV, normalized
+        Vec2 uv;
+    };
+    static uint32_t packNormal(const Vec3& n);
+
 private:
     void upload(Entry& e, const Mesh& mesh);
     void release(Entry& e);
@@ -39,6 +49,9 @@ private:
     std::unordered_map<uint64_t, Entry> entries_;
     size_t bytes_ = 0;
     bool reportedLost_ = false;
+    // Reused for each upload, so a steady frame that re-uploads allocates nothing.
+    std::vector<PackedVertex> packed_;
+    std::vector<uint32_t> packedColors_;
 };
 
 }  // namespace eng::render

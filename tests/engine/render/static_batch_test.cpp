@@ -183,20 +183,29 @@ TEST_F(StaticBatchTest, MergingSharesEqualCornersOfEachCopy) {
 }
 
 // The cache frees a let-go mesh's buffers when the mesh goes, and a let-go mesh it no longer has
-// (cleared under it) draws nothing with one log line instead of reading past its buffers.
+// (cleared under it) draws nothing with one log line instead of reading past its buffers. The
+// buffers hold 24 bytes a vertex, and colours in a byte a channel unless one lies outside 0..1.
 TEST_F(StaticBatchTest, ALetGoMeshIsFreedWithItsMeshAndALostOneDrawsNothing) {
-    eng::render::GpuMeshCache cache;
+    using Cache = eng::render::GpuMeshCache;
+    Cache cache;
     auto kept = std::make_shared<eng::Mesh>(eng::shapes::box());
     kept->dropAfterUpload();
     auto plain = std::make_shared<eng::Mesh>(eng::shapes::cylinder());
+    plain->colors.assign(plain->vertices.size(), Color(0.2f, 1, 0, 1));
+    auto bright = std::make_shared<eng::Mesh>(eng::shapes::cone());
+    bright->colors.assign(bright->vertices.size(), Color(2, 1, 1, 1));  // beyond a byte's range
     cache.get(*kept, 1);
     cache.get(*plain, 1);
+    cache.get(*bright, 1);
     EXPECT_TRUE(kept->released());
     EXPECT_FALSE(plain->released());
-    EXPECT_EQ(cache.bytes(), (kept->vertexCount() + plain->vertices.size()) * sizeof(eng::Vertex) +
-                                 (kept->indices.size() + plain->indices.size()) * sizeof(uint32_t));
+    auto bytes = [](const eng::Mesh& m, size_t colourBytes) {
+        return m.vertexCount() * (sizeof(Cache::PackedVertex) + colourBytes) + m.indices.size() * sizeof(uint32_t);
+    };
+    EXPECT_EQ(sizeof(Cache::PackedVertex), 24u);
+    EXPECT_EQ(cache.bytes(), bytes(*kept, 0) + bytes(*plain, 4) + bytes(*bright, 16));
     cache.evict(10000);
-    EXPECT_EQ(cache.size(), 1u) << "the let-go mesh stays, the unused plain one goes";
+    EXPECT_EQ(cache.size(), 1u) << "the let-go mesh stays, the unused plain ones go";
     kept.reset();
     cache.evict(10001);
     EXPECT_EQ(cache.size(), 0u);
@@ -213,7 +222,7 @@ TEST_F(StaticBatchTest, ALetGoMeshIsFreedWithItsMeshAndALostOneDrawsNothing) {
     eng::log::setSink({});
     EXPECT_EQ(errors, 1);
     EXPECT_NE(e.vao, 0u);
-    EXPECT_EQ(cache.bytes(), lost->vertexCount() * sizeof(eng::Vertex) + lost->indices.size() * sizeof(uint32_t));
+    EXPECT_EQ(cache.bytes(), bytes(*lost, 0));
 }
 
 }  // namespace
