@@ -661,6 +661,10 @@ void PhysicsSystem::syncTransforms(bool beforeStep) {
     }
     for (BodyRecord* b : movedBodies_) b->moved = false;
     movedBodies_.clear();
+    syncMovedColliders();
+}
+
+void PhysicsSystem::syncMovedColliders() {
     for (ColliderRecord* c : movedColliders_) {
         c->moved = false;
         if (c->object && c->component) syncCollider(*c);
@@ -713,15 +717,7 @@ void PhysicsSystem::syncForRay(const Vec3& from, const Vec3& to) {
         }
     }
     movedBodies_.resize(waiting);
-    for (ColliderRecord* c : movedColliders_) {
-        c->moved = false;
-        if (c->object && c->component) syncCollider(*c);
-    }
-    movedColliders_.clear();
-    if (orderDirty_ || structureDirty_) {
-        structureDirty_ = true;
-        flush();
-    }
+    syncMovedColliders();
 }
 
 void PhysicsSystem::restoreBroken() {

@@ -127,6 +127,8 @@ private:
     static bool mayMeet(const BodyRecord& b, const btVector3& lo, const btVector3& hi);
     void syncBody(BodyRecord& b, bool beforeStep);
     void syncCollider(ColliderRecord& c);
+    // The colliders code moved, then whatever that left to rebuild (both syncs end so).
+    void syncMovedColliders();
     // Marks the records on and below the transforms code moved since the last sync.
     void takeMoves();
     void watch(const Transform& t, BodyRecord* body, ColliderRecord* collider);

@@ -133,13 +133,7 @@ void CarUI::placePlate() {
 
 void CarUI::describe(eng::TypeBuilder<CarUI>& t) {
     t.staticProperty("carUI", [] { return CarUI::carUI(); });
-    t.field("textSpeed", &CarUI::textSpeed);
-    t.field("textCargo", &CarUI::textCargo);
-    t.field("textHealth", &CarUI::textHealth);
-    t.field("textTime", &CarUI::textTime);
-    t.field("panelCargo", &CarUI::panelCargo);
-    t.field("panelHealth", &CarUI::panelHealth);
-    t.field("panelTime", &CarUI::panelTime);
+    describeReadouts(t);
     t.field("rotationDamping", &CarUI::rotationDamping);
     t.field("heightDamping", &CarUI::heightDamping);
     t.field("goTransform", &CarUI::goTransform);

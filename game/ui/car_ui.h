@@ -9,27 +9,21 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "game/ui/hud_readouts.h"
 
-namespace eng { class GameObject; class Text; class Transform; }
+namespace eng { class Transform; }
 
 namespace lc {
 
 class CameraSwitcher;
 
-class CarUI : public eng::Component {
+class CarUI : public eng::Component, public HudReadouts {
 public:
     static void describe(eng::TypeBuilder<CarUI>& t);
 
     // The level's instance; found in the scene when the slot is empty or stale.
     static CarUI* carUI();
 
-    eng::Ref<eng::Text> textSpeed;
-    eng::Ref<eng::Text> textCargo;
-    eng::Ref<eng::Text> textHealth;
-    eng::Ref<eng::Text> textTime;
-    eng::Ref<eng::GameObject> panelCargo;
-    eng::Ref<eng::GameObject> panelHealth;
-    eng::Ref<eng::GameObject> panelTime;
     float rotationDamping = 1.5f;  // heading smoothing rate, per second
     float heightDamping = 3;       // height smoothing rate, per second
     eng::Ref<eng::Transform> goTransform;      // the holder: parent of this object

@@ -55,13 +55,7 @@ void HudStrip::onAfterFrame() {
 
 void HudStrip::describe(eng::TypeBuilder<HudStrip>& t) {
     t.field("panelStrip", &HudStrip::panelStrip);
-    t.field("textSpeed", &HudStrip::textSpeed);
-    t.field("textCargo", &HudStrip::textCargo);
-    t.field("textHealth", &HudStrip::textHealth);
-    t.field("textTime", &HudStrip::textTime);
-    t.field("panelCargo", &HudStrip::panelCargo);
-    t.field("panelHealth", &HudStrip::panelHealth);
-    t.field("panelTime", &HudStrip::panelTime);
+    describeReadouts(t);
 }
 
 }  // namespace lc

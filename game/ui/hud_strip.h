@@ -5,25 +5,19 @@
 // so whatever writes the plate writes the strip as well.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/ui/hud_readouts.h"
 
-namespace eng { class GameObject; class Text; }
+namespace eng { class GameObject; }
 
 namespace lc {
 
 class CameraSwitcher;
 
-class HudStrip : public eng::Component {
+class HudStrip : public eng::Component, public HudReadouts {
 public:
     static void describe(eng::TypeBuilder<HudStrip>& t);
 
     eng::Ref<eng::GameObject> panelStrip;  // what shows and hides (a child of this object)
-    eng::Ref<eng::Text> textSpeed;
-    eng::Ref<eng::Text> textCargo;
-    eng::Ref<eng::Text> textHealth;
-    eng::Ref<eng::Text> textTime;
-    eng::Ref<eng::GameObject> panelCargo;
-    eng::Ref<eng::GameObject> panelHealth;
-    eng::Ref<eng::GameObject> panelTime;
 
     // True in the views from inside or in front of the truck, where the plate cannot be seen.
     static bool wantedInView(int cameraState);

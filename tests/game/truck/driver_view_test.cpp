@@ -29,6 +29,15 @@ constexpr int kWidth = 640, kHeight = 360;
 
 class DriverViewTest : public LevelTest {
 protected:
+    // The level from a fresh store in the saved truck `index`, without the hint bubble in front.
+    PlayerCar* startInTruck(int32_t index) {
+        eng::prefs().deleteAll();
+        SaveData::PlayerCCar(index);
+        startLevel();
+        if (GuiManager* gui = GuiManager::myGuiManager(); gui && gui->bubbleGo) gui->bubbleGo->setActive(false);
+        return PlayerCar::playerCar();
+    }
+
     // The world drawn as it stands now, also when only objects were hidden since the last
     // picture of this frame (a screenshot alone would hand back that picture again).
     std::optional<eng::RgbaImage> shot(const std::string& name) {
@@ -51,11 +60,7 @@ std::string str(eng::Rgba c) { return std::to_string(c.r) + "," + std::to_string
 TEST_F(DriverViewTest, EveryTruckShowsTheRoadAndItsSpeedFromTheDriversSeat) {
     for (int32_t index = 0; index < 5; ++index) {
         SCOPED_TRACE("Truck" + std::to_string(index));
-        eng::prefs().deleteAll();
-        SaveData::PlayerCCar(index);
-        startLevel();
-        if (GuiManager* gui = GuiManager::myGuiManager(); gui && gui->bubbleGo) gui->bubbleGo->setActive(false);
-        PlayerCar* car = PlayerCar::playerCar();
+        PlayerCar* car = startInTruck(index);
         ASSERT_NE(car, nullptr);
         auto* vc = car->getComponent<eng::TruckController>();
         eng::GameObject* truck = PlayerCar::playerCarGo();
@@ -130,11 +135,7 @@ eng::Rgba seenAt(const eng::RgbaImage& img, const eng::Vec3& world) {
 TEST_F(DriverViewTest, EveryTrucksLampsBurnBrightWhenSwitchedOn) {
     for (int32_t index = 0; index < 5; ++index) {
         SCOPED_TRACE("Truck" + std::to_string(index));
-        eng::prefs().deleteAll();
-        SaveData::PlayerCCar(index);
-        startLevel();
-        if (GuiManager* gui = GuiManager::myGuiManager(); gui && gui->bubbleGo) gui->bubbleGo->setActive(false);
-        PlayerCar* car = PlayerCar::playerCar();
+        PlayerCar* car = startInTruck(index);
         ASSERT_NE(car, nullptr);
         frames(60);  // standing on its wheels
         world.findComponent<CarCamera>()->setEnabled(false);
