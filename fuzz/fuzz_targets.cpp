@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #ifdef LC_FUZZ_FORK
 #include <sys/mman.h>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/audio/clip_library.h"
 #include "engine/automation/script_error.h"
 #include "engine/automation/script_runner.h"
 #include "engine/content/content_error.h"
@@ -82,6 +84,7 @@ const fs::path& setUp() {
 // draws, and so does everything below it.
 bool keepUndrawn(eng::Json& o) {
     bool kept = o.contains("tag") && o["tag"].is_string() && !o["tag"].get<std::string>().empty();
+    bool collides = false;
     if (o.contains("components"))
         for (const eng::Json& c : o["components"]) {
             const std::string type = c.value("type", "");
@@ -90,7 +93,16 @@ bool keepUndrawn(eng::Json& o) {
             const std::string suffix = "Collider";
             if (type.size() < suffix.size() || type.compare(type.size() - suffix.size(), suffix.size(), suffix) != 0)
                 return true;
+            collides = true;
         }
+    // A wall or a stem that only collides loses its meshes too: the level's start would merge
+    // them into batches, drawing work of a tenth of a second under the sanitizers.
+    if (collides && !o.contains("tag")) {
+        eng::Json components = eng::Json::array();
+        for (eng::Json& c : o["components"])
+            if (c.value("type", "") != "MeshRenderer") components.push_back(std::move(c));
+        o["components"] = std::move(components);
+    }
     if (o.contains("children")) {
         eng::Json children = eng::Json::array();
         for (eng::Json& c : o["children"])
@@ -137,7 +149,7 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 // Blank and comment lines are skipped, as the runner skips them; a line counts only as written
 // (no comment, quote, tab or carriage return in it), so another spelling just runs afresh.
-size_t openingOf(const std::string& text, std::string& lines) {
+size_t openingOf(const std::string& text, std::string& lines, bool toLoad) {
     size_t pos = 0;
     bool loaded = false;
     lines.clear();
@@ -151,10 +163,12 @@ size_t openingOf(const std::string& text, std::string& lines) {
         if (line.find_first_of("#\"\r\t") != std::string::npos) return 0;
         lines += line + "\n";
         if (loaded) return startsWith(line, "wait ") ? pos : 0;
-        if (startsWith(line, "load "))
+        if (startsWith(line, "load ")) {
+            if (toLoad) return pos;
             loaded = true;
-        else if (!startsWith(line, "prefs "))
+        } else if (!startsWith(line, "prefs ")) {
             return 0;
+        }
     }
     return 0;
 }
@@ -201,62 +215,209 @@ int goOn(Session& s, const std::vector<std::pair<std::string, int32_t>>& saved, 
 }
 
 #ifdef LC_FUZZ_FORK
-// Most inputs open alike: a level loaded and left to settle for a moment, a tenth of a second
-// of work under the sanitizers. So libFuzzer's process runs the first opening it meets once and
-// keeps that world; each input runs in a child forked from it, going on from there when it has
-// the same opening, else in a world of its own. The child hands its coverage counters back
-// before it ends. One world only: a second would not be the current one the engine reads.
-struct Opened {
-    std::string opening;  // its lines, as written; empty until an input brings one
-    Session* session = nullptr;  // lives as long as the process: children go on from it
-    bool usable = false;  // false when the opening stopped on an error: such inputs run afresh
-    std::vector<std::pair<std::string, int32_t>> saved;  // the store as the opening left it
-};
+// Most inputs open alike: a level loaded and left to settle for a moment, most of the work an
+// input does under the sanitizers. So each opening met (a few of them: the seeds open with other
+// saved values) is run once by a keeper process of its own, forked from libFuzzer's,
+// which then forks a child for every input with that opening to go on from there. The other
+// inputs run in a child of libFuzzer's process, in a world of their own. A child hands its
+// coverage counters back before it ends. One world a process: a second would not be the
+// current one the engine reads, and the class-wide values would be the last level's.
+constexpr long kOpenings = 3;  // of each kind, see keeperFor
 
-int forked(const std::string& text, const fs::path& root) {
-    static Opened kept;
-    std::string lines;
-    const size_t rest = openingOf(text, lines);
-    if (rest > 0 && !kept.session) {
-        kept.opening = lines;
-        kept.session = newSession(root).release();
-        kept.usable = kept.session->runner->runText(lines) == 0;
-        kept.saved = eng::prefs().all();
-    }
-    const bool resume = rest > 0 && kept.usable && kept.opening == lines;
-    const size_t counters = static_cast<size_t>(__stop___sancov_cntrs - __start___sancov_cntrs);
+uint8_t* sharedCounters(size_t size) {
     static uint8_t* const shared = [&] {
-        void* m = mmap(nullptr, counters ? counters : 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void* m = mmap(nullptr, size ? size : 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED) {
             perror("mmap");
             abort();
         }
         return static_cast<uint8_t*>(m);
     }();
+    return shared;
+}
+
+size_t counterCount() { return static_cast<size_t>(__stop___sancov_cntrs - __start___sancov_cntrs); }
+
+// A child's end: its coverage handed back, no teardown (a level's teardown copies every page it
+// touches, and it is what each scene change in a scenario does anyway).
+[[noreturn]] void endChild(const char* how, int status, const Session& s) {
+    if (std::getenv("LC_FUZZ_VERBOSE"))
+        fprintf(stderr, "-- %s, status %d\n%s%s", how, status, s.out.str().c_str(), s.err.str().c_str());
+    std::memcpy(sharedCounters(counterCount()), __start___sancov_cntrs, counterCount());
+    _exit(0);
+}
+
+pid_t forkChild() {
     const pid_t pid = fork();
     if (pid < 0) {
         perror("fork");
         abort();
     }
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a timeout ends libFuzzer's process, and this one with it
-        // Not torn down at the end: a level's teardown copies every page it touches, and it is
-        // what each scene change in a scenario does anyway.
-        if (resume) {
-            goOn(*kept.session, kept.saved, text.substr(rest));
-        } else {
-            Session* s = newSession(root).release();  // the newest world: the current one
-            s->runner->runText(text);
-        }
-        std::memcpy(shared, __start___sancov_cntrs, counters);
-        _exit(0);
-    }
+    if (pid == 0) prctl(PR_SET_PDEATHSIG, SIGKILL);  // a timeout ends libFuzzer's process, and all below it
+    return pid;
+}
+
+int waitFor(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) {
             perror("waitpid");
             abort();
         }
+    return status;
+}
+
+bool readAll(int fd, void* data, size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+struct Keeper {
+    std::string opening;  // its lines, as written
+    pid_t pid = -1;
+    int toKeeper = -1, fromKeeper = -1;
+    bool usable = false;  // false when the opening stopped on an error: such inputs run afresh
+};
+
+// The keeper's life: the opening run once, then a child for each rest sent, its wait status
+// sent back. Ends when libFuzzer's process does.
+[[noreturn]] void keep(const std::string& opening, const fs::path& root, int in, int out) {
+    Session* s = newSession(root).release();
+    const bool usable = s->runner->runText(opening) == 0;
+    const auto saved = eng::prefs().all();
+    const char ok = usable ? 1 : 0;
+    if (!writeAll(out, &ok, 1) || !usable) _exit(0);
+    for (;;) {
+        uint64_t size = 0;
+        if (!readAll(in, &size, sizeof size)) _exit(0);
+        std::string rest(size, '\0');
+        if (!readAll(in, rest.data(), size)) _exit(0);
+        const pid_t pid = forkChild();
+        if (pid == 0) endChild("resumed", goOn(*s, saved, rest), *s);
+        const int status = waitFor(pid);
+        if (!writeAll(out, &status, sizeof status)) _exit(0);
+    }
+}
+
+// `toLoad`: an opening that ends at its load (the level built, not a frame run yet), for the
+// inputs whose wait after the load is not one of the kept openings.
+Keeper* keeperFor(const std::string& opening, bool toLoad, const fs::path& root) {
+    static std::vector<Keeper> keepers[2];
+    std::vector<Keeper>& kept = keepers[toLoad ? 1 : 0];
+    for (Keeper& k : kept)
+        if (k.opening == opening) return &k;
+    // An opening that stops on an error costs its level's load all the same: a few tries only.
+    if (std::count_if(kept.begin(), kept.end(), [](const Keeper& k) { return k.usable; }) >= kOpenings ||
+        kept.size() >= 3 * kOpenings)
+        return nullptr;
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) {
+        perror("pipe");
+        abort();
+    }
+    Keeper k;
+    k.opening = opening;
+    k.pid = forkChild();
+    if (k.pid == 0) {
+        close(down[1]);
+        close(up[0]);
+        keep(opening, root, down[0], up[1]);
+    }
+    close(down[0]);
+    close(up[1]);
+    k.toKeeper = down[1];
+    k.fromKeeper = up[0];
+    char ok = 0;
+    if (!readAll(k.fromKeeper, &ok, 1)) {
+        // The opening itself crashed: this input is the one to keep.
+        fprintf(stderr, "the opening's process died: %d\n", waitFor(k.pid));
+        abort();
+    }
+    k.usable = ok == 1;
+    if (!k.usable) {
+        waitFor(k.pid);
+        close(k.toKeeper);
+        close(k.fromKeeper);
+        k.pid = -1;
+    }
+    kept.push_back(std::move(k));
+    return &kept.back();
+}
+
+// Read once here, so that no child reads them again: every sound and template file, and the
+// data tables.
+void warmUp(const fs::path& root) {
+    static const bool warm = [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(eng::ClipLibrary::defaultDirectory(), ec))
+            if (e.path().extension() == ".wav") {
+                std::string name = e.path().stem().string();
+                (void)eng::clipLibrary().find(name);
+                std::replace(name.begin(), name.end(), '_', ' ');  // as the content names them
+                (void)eng::clipLibrary().find(name);
+            }
+        for (const auto& e : fs::directory_iterator(root / "templates", ec))
+            (void)eng::content().templateDocument(e.path().stem().string());
+        for (const auto& e : fs::directory_iterator(root / "data", ec))
+            if (e.path().extension() == ".json") {
+                try {
+                    (void)eng::content().loadData(e.path().stem().string());
+                } catch (const eng::ContentError&) {
+                }
+            }
+        return true;
+    }();
+    (void)warm;
+}
+
+int forked(const std::string& text, const fs::path& root) {
+    if (eng::content().root() != root) eng::content().setRoot(root);
+    warmUp(root);
+    const size_t counters = counterCount();
+    uint8_t* const shared = sharedCounters(counters);
+    std::string lines;
+    size_t rest = openingOf(text, lines);
+    Keeper* keeper = rest > 0 ? keeperFor(lines, false, root) : nullptr;
+    if (!keeper || !keeper->usable) {
+        rest = openingOf(text, lines, true);
+        keeper = rest > 0 ? keeperFor(lines, true, root) : nullptr;
+    }
+    int status = 0;
+    if (keeper && keeper->usable) {
+        const std::string more = text.substr(rest);
+        const uint64_t size = more.size();
+        if (!writeAll(keeper->toKeeper, &size, sizeof size) || !writeAll(keeper->toKeeper, more.data(), more.size()) ||
+            !readAll(keeper->fromKeeper, &status, sizeof status)) {
+            fprintf(stderr, "the opening's process stopped answering\n");
+            abort();
+        }
+    } else {
+        const pid_t pid = forkChild();
+        if (pid == 0) {
+            Session* s = newSession(root).release();  // the newest world: the current one
+            endChild("afresh", s->runner->runText(text), *s);
+        }
+        status = waitFor(pid);
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         std::memcpy(__start___sancov_cntrs, shared, counters);
         return 0;
@@ -289,11 +450,11 @@ int scenario(const uint8_t* data, size_t size) {
 #endif
 }
 
-std::string scenarioOutput(const std::string& text, bool split, const fs::path& root) {
+std::string scenarioOutput(const std::string& text, Split split, const fs::path& root) {
     std::unique_ptr<Session> s = newSession(root.empty() ? scenarioContent() : root);
     int status = 0;
     std::string lines;
-    if (const size_t rest = split ? openingOf(text, lines) : 0; rest > 0) {
+    if (const size_t rest = split == Split::Whole ? 0 : openingOf(text, lines, split == Split::AfterLoad); rest > 0) {
         if (s->runner->runText(lines) != 0) return "the opening failed:\n" + s->err.str();
         const auto saved = eng::prefs().all();
         status = goOn(*s, saved, text.substr(rest));

@@ -13,17 +13,21 @@ namespace lc::fuzz {
 // scenarioContent), store in memory, no files written.
 int scenario(const uint8_t* data, size_t size);
 // The content scenarios run on: the shipped files, but the open world leaves out the objects
-// that only draw (no tag, no component but meshes, nothing kept below them).
+// that only draw (no tag, no component but meshes, nothing kept below them), and the meshes of
+// those that only collide.
 const std::filesystem::path& scenarioContent();
 // The opening of a scenario: its lines up to the first wait after its first load, when the
 // lines before are only saved values (`prefs ...`) and the wait follows the load. Returns the
 // opening's length in `text` (0 when there is none) and its lines, one per line, in `lines`.
 // libFuzzer's build runs each opening once and forks the inputs that share it from there.
-size_t openingOf(const std::string& text, std::string& lines);
+// `toLoad`: the opening ends at the load, whatever follows it.
+size_t openingOf(const std::string& text, std::string& lines, bool toLoad = false);
 // What a scenario prints (its `get`s and the like, then its exit status) on the scenario
-// content, or on `root`: run whole, or with `split` its opening first and then the rest as a
-// forked input goes on from it. The two must agree for the forks to test what the scenario does.
-std::string scenarioOutput(const std::string& text, bool split, const std::filesystem::path& root = {});
+// content, or on `root`: run whole, or its opening first (to its wait, or to its load) and then
+// the rest as a forked input goes on from it. They must agree for the forks to test what the
+// scenario does.
+enum class Split { Whole, AfterWait, AfterLoad };
+std::string scenarioOutput(const std::string& text, Split split, const std::filesystem::path& root = {});
 // A content file: the first byte picks a scene, a template, the localization table or the
 // key bindings; the rest is the file.
 int content(const uint8_t* data, size_t size);

@@ -160,7 +160,8 @@ std::string Prefs::cannotSaveNotice() const {
 }
 
 void Prefs::setCannotSaveText(std::function<std::string()> text) {
-    const std::string before = cannotSaveNotice();
+    // The text is asked for only while the notice shows: the game's reads the localization table.
+    const std::string before = failing_ ? cannotSaveNotice() : std::string();
     cannotSaveText_ = std::move(text);
     if (failing_ && notice::current() == before) notice::show(cannotSaveNotice());
 }
