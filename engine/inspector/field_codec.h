@@ -36,6 +36,15 @@ inline std::vector<float> numbers(const Json& j, size_t minN, size_t maxN, const
     }
     return out;
 }
+// The object a reference field's value names: nullptr for null, a FieldError for a value that
+// names none.
+inline GameObject* referencedObject(const Json& j, const RefContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) throw FieldError("expected an object path, got " + j.dump());
+    GameObject* o = ctx.resolveObject(j.get<std::string>());
+    if (!o) throw FieldError("no object '" + j.get<std::string>() + "'");
+    return o;
+}
 }  // namespace codec
 
 template <>
@@ -183,14 +192,10 @@ struct FieldCodec<Ref<GameObject>> {
         return nullptr;
     }
     static void set(Ref<GameObject>& r, const Json& j, const RefContext& ctx) {
-        if (j.is_null()) {
+        if (GameObject* o = codec::referencedObject(j, ctx))
+            r = o;
+        else
             r.reset();
-            return;
-        }
-        if (!j.is_string()) throw FieldError("expected an object path, got " + j.dump());
-        GameObject* o = ctx.resolveObject(j.get<std::string>());
-        if (!o) throw FieldError("no object '" + j.get<std::string>() + "'");
-        r = o;
     }
 };
 
@@ -208,13 +213,11 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         return nullptr;
     }
     static void set(Ref<T>& r, const Json& j, const RefContext& ctx) {
-        if (j.is_null()) {
+        GameObject* o = codec::referencedObject(j, ctx);
+        if (!o) {
             r.reset();
             return;
         }
-        if (!j.is_string()) throw FieldError("expected an object path, got " + j.dump());
-        GameObject* o = ctx.resolveObject(j.get<std::string>());
-        if (!o) throw FieldError("no object '" + j.get<std::string>() + "'");
         T* c = o->getComponent<T>();
         if (!c) throw FieldError("'" + j.get<std::string>() + "' has no " + kind());
         r = c;
