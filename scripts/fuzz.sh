@@ -10,7 +10,9 @@
 # LC_FUZZ_JOBS=N splits each target's RUNS over N processes at once, sharing one corpus. The
 # scenario target plays the level without its plain scenery and forks each input from a process
 # that already ran the input's opening (see fuzz/fuzz_targets.cpp); it still runs the game's
-# frames under the sanitizers, tens of inputs a second per process.
+# frames and level loads under the sanitizers, a few to tens of inputs a second per process.
+# LC_FUZZ_VERBOSE=1 prints what each scenario input did (resumed or afresh, its status, output
+# and errors): an input that stops at its first load tests nothing past it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh fuzz
