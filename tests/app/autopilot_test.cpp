@@ -173,7 +173,9 @@ TEST_F(Autopilot, TheBenchmarkPrintsItsLineAndExitsZero) {
     EXPECT_NEAR(r["ownResidentMB"].get<double>(),
                 r["residentMB"].get<double>() - r["glDriverResidentMB"].get<double>(), 1e-6);
     EXPECT_GT(r["ownResidentMB"].get<double>(), 0);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own allocator leaves the C library's figures at 0
     EXPECT_GT(r["heapMB"]["inUse"].get<double>(), 0);
+#endif
     EXPECT_GE(r["heapMB"]["free"].get<double>(), 0);
     EXPECT_TRUE(r.contains("drawCalls"));
     EXPECT_TRUE(r.contains("physicsStepMs"));
