@@ -183,7 +183,7 @@ bool Renderer::buildGl() {
         bloomBlurShader_ =
             ShaderProgram::build("bloom-blur", shaders::kFullscreenVertex, shaders::kBloomBlurFragment, gles, &why);
     if (bloomBlurShader_)
-        skyShader_ = ShaderProgram::build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, &why);
+        skyShader_ = ShaderProgram::build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment, gles, &why);
     if (skyShader_) ui_ = UiRenderer::create(gles, &why);
     if (!ui_) {
         error_ = why;

@@ -172,19 +172,10 @@ void main() {
 }
 )";
 
-// One triangle that covers the screen; no vertex data.
+// One triangle that covers the screen; no vertex data. It lies on the far plane, so that the sky
+// drawn after the world with a depth test shades only the pixels the world left empty (the other
+// passes draw without one).
 const char* const kFullscreenVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// The sky's screen-covering triangle on the far plane: drawn after the world with a depth test,
-// it shades only the pixels the world left empty.
-const char* const kSkyVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));

@@ -12,7 +12,6 @@ extern const char* const kParticleFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kBloomPickFragment;
 extern const char* const kBloomBlurFragment;
-extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kPostFragment;
 extern const char* const kUiVertex;
