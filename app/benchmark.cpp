@@ -91,7 +91,7 @@ int32_t setGraphics(eng::World& world, int asked, float menuSeconds, float& menu
         if (!automatic || (i >= 10 && std::chrono::duration<float>(now - start).count() >= menuSeconds)) break;
     }
     if (auto* settings = world.findComponent<lc::SettingsMenu>(true)) {
-        menuFps = settings->aFps;
+        if (automatic) menuFps = settings->aFps;
         settings->AutoGraphics();
     }
     return lc::SaveData::CShadows();

@@ -190,6 +190,7 @@ TEST_F(Autopilot, TheBenchmarkPrintsItsLineAndExitsZero) {
     ASSERT_TRUE(low.is_object()) << slurp(dir / "low.out");
     EXPECT_EQ(low["graphics"].get<int>(), -1);
     EXPECT_FALSE(low["graphicsChosen"].get<bool>());
+    EXPECT_EQ(low["menuFps"].get<double>(), 0);
 }
 
 // Shared start of the driving level in a scenario: the mission panel and the boosters passed.
