@@ -74,6 +74,10 @@ public:
 
     // Rises with each placement set from code; physics compares it to see teleports.
     uint32_t userVersion() const { return userVersion_; }
+    // Set by a system that keeps records on this transform (the physics), so that a walk over
+    // what moved looks up only the transforms it watches.
+    void setMoveWatched(bool on) { moveWatched_ = on; }
+    bool moveWatched() const { return moveWatched_; }
     // For the physics: writes the world placement without counting as a teleport.
     void setFromSimulation(const Vec3& worldPos, const Quat& worldRot);
 
@@ -113,6 +117,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     uint32_t userVersion_ = 0;
     bool moveNoted_ = false;  // in the World's list of transforms moved by code
+    bool moveWatched_ = false;
     // The world placement as last worked out; a clean transform has clean ancestors.
     mutable bool worldDirty_ = true;
     mutable Mat4 world_{1.0f};

@@ -87,6 +87,8 @@ struct PhysicsSystem::BodyRecord {
     bool inWorld = false;
     bool kinematic = false;  // as built
     bool moved = false;      // in movedBodies_
+    bool reachKnown = false;  // reachLo..reachHi hold where code moved it (while moved)
+    btVector3 reachLo{0, 0, 0}, reachHi{0, 0, 0};
     Vec3 centerOfMass{0, 0, 0};
     std::unique_ptr<btRigidBody> rb;
     std::shared_ptr<btCollisionShape> shape;  // the compound, or its one convex child
@@ -208,6 +210,8 @@ PhysicsSystem::PhysicsSystem()
     hitB_->contacts.reserve(kMaxContactPoints);
     listenersScratch_.reserve(64);
     movedBodies_.reserve(256);
+    kinematicFollowers_.reserve(64);
+    ridingFollowers_.reserve(64);
     movedColliders_.reserve(1024);
     walk_.reserve(256);
 }
@@ -331,6 +335,7 @@ void PhysicsSystem::watch(const Transform& t, BodyRecord* body, ColliderRecord* 
     Watch& w = watched_[&t];
     if (body) w.body = body;
     if (collider) w.colliders.push_back(collider);
+    const_cast<Transform&>(t).setMoveWatched(true);
 }
 
 void PhysicsSystem::unwatch(const Transform& t, BodyRecord* body, ColliderRecord* collider) {
@@ -339,13 +344,18 @@ void PhysicsSystem::unwatch(const Transform& t, BodyRecord* body, ColliderRecord
     Watch& w = it->second;
     if (body && w.body == body) w.body = nullptr;
     if (collider) std::erase(w.colliders, collider);
-    if (!w.body && w.colliders.empty()) watched_.erase(it);
+    if (!w.body && w.colliders.empty()) {
+        watched_.erase(it);
+        const_cast<Transform&>(t).setMoveWatched(false);
+    }
 }
 
 void PhysicsSystem::takeMoves() {
     if (!engineWorld_) return;
     auto markBody = [this](BodyRecord* b) {
-        if (!b || b->moved) return;
+        if (!b) return;
+        b->reachKnown = false;  // moved again: where it may be is worked out again
+        if (b->moved) return;
         b->moved = true;
         movedBodies_.push_back(b);
     };
@@ -356,7 +366,8 @@ void PhysicsSystem::takeMoves() {
         while (!walk_.empty()) {
             const GameObject* o = walk_.back();
             walk_.pop_back();
-            if (auto it = watched_.find(&o->transform()); it != watched_.end()) {
+            const auto it = o->transform().moveWatched() ? watched_.find(&o->transform()) : watched_.end();
+            if (it != watched_.end()) {
                 markBody(it->second.body);
                 for (ColliderRecord* c : it->second.colliders) {
                     markBody(c->owner);
@@ -397,6 +408,7 @@ void PhysicsSystem::removeFromWorld(BodyRecord& b) {
         world_->removeRigidBody(b.rb.get());
     }
     b.inWorld = false;
+    followersDirty_ = true;
 }
 
 void PhysicsSystem::removeFromWorld(ColliderRecord& c) {
@@ -406,6 +418,7 @@ void PhysicsSystem::removeFromWorld(ColliderRecord& c) {
     }
     c.object.reset();
     c.shape = {};
+    followersDirty_ = true;
 }
 
 void PhysicsSystem::flush() {
@@ -435,6 +448,7 @@ void PhysicsSystem::flush() {
     // A body a ray left waiting may have gone meanwhile.
     std::erase_if(movedBodies_, [](const BodyRecord* b) { return !b->component; });
     std::erase_if(bodies_, [](auto& b) { return !b->component; });
+    followersDirty_ = true;
 
     // New bodies take over the colliders below them.
     for (auto& b : bodies_) {
@@ -488,6 +502,7 @@ void PhysicsSystem::resolveOwner(ColliderRecord& c) {
     if (found) found->dirty = true;
     c.owner = found;
     c.dirty = true;
+    followersDirty_ = true;
 }
 
 void PhysicsSystem::rebuildStandalone(ColliderRecord& c) {
@@ -521,10 +536,13 @@ void PhysicsSystem::rebuildStandalone(ColliderRecord& c) {
         world_->addCollisionObject(obj.get(), kTrigger, kDynamic | kKinematic);
     else
         world_->addCollisionObject(obj.get(), kStatic, kDynamic);
+    ++placedSinceTidy_;
+    stepsSincePlaced_ = 0;
     // A riding trigger moves with its body every step; everything else sleeps until moved.
     obj->forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 
     c.object = std::move(obj);
+    followersDirty_ = true;
     c.shape = std::move(shape);
     c.chain = chainVersion(&col.gameObject(), nullptr);
     c.parent = col.gameObject().parent();
@@ -627,6 +645,7 @@ void PhysicsSystem::rebuildBody(BodyRecord& b) {
     b.childShapes = std::move(shapes);
     b.children = std::move(children);
     b.kinematic = kinematic;
+    followersDirty_ = true;
     b.centerOfMass = body.centerOfMass_;
     b.chain = chainVersion(&obj, nullptr);
     if (b.parent != obj.parent()) orderDirty_ = true;
@@ -677,8 +696,9 @@ void PhysicsSystem::syncMovedColliders() {
 }
 
 // Could a ray inside the box lo..hi meet the body, where Bullet has it or where code put it? The
-// new place is bounded by a cube about the new centre of mass that holds the shape in any turn.
-bool PhysicsSystem::mayMeet(const BodyRecord& b, const btVector3& lo, const btVector3& hi) {
+// new place is bounded by a cube about the new centre of mass that holds the shape in any turn;
+// it is worked out once per move, as several rays of a frame ask about the same waiting bodies.
+bool PhysicsSystem::mayMeet(BodyRecord& b, const btVector3& lo, const btVector3& hi) {
     const btBroadphaseProxy* proxy = b.rb ? b.rb->getBroadphaseHandle() : nullptr;
     if (!proxy || b.kinematic) return true;
     const auto overlaps = [&](const btVector3& min, const btVector3& max) {
@@ -688,14 +708,19 @@ bool PhysicsSystem::mayMeet(const BodyRecord& b, const btVector3& lo, const btVe
     const btVector3& min = proxy->m_aabbMin;
     const btVector3& max = proxy->m_aabbMax;
     if (overlaps(min, max)) return true;
-    const btVector3 c = b.rb->getCenterOfMassTransform().getOrigin();
-    btVector3 corner = (min - c).absolute();
-    corner.setMax((max - c).absolute());
-    const float r = corner.length();  // the farthest corner of the box from the centre
-    const Transform& t = b.object->transform();
-    const btVector3 now = bt::vec(t.position() + t.rotation() * b.centerOfMass);
-    const btVector3 half(r, r, r);
-    return overlaps(now - half, now + half);
+    if (!b.reachKnown) {
+        const btVector3 c = b.rb->getCenterOfMassTransform().getOrigin();
+        btVector3 corner = (min - c).absolute();
+        corner.setMax((max - c).absolute());
+        const float r = corner.length();  // the farthest corner of the box from the centre
+        const Transform& t = b.object->transform();
+        const btVector3 now = bt::vec(t.position() + t.rotation() * b.centerOfMass);
+        const btVector3 half(r, r, r);
+        b.reachLo = now - half;
+        b.reachHi = now + half;
+        b.reachKnown = true;
+    }
+    return overlaps(b.reachLo, b.reachHi);
 }
 
 void PhysicsSystem::syncForRay(const Vec3& from, const Vec3& to) {
@@ -851,14 +876,24 @@ void PhysicsSystem::notePosesAfter(uint64_t step) {
     }
 }
 
+// The few followers are listed apart: a level's thousand still colliders cost nothing per step.
 void PhysicsSystem::followAfterStep() {
-    for (auto& b : bodies_) {
-        if (!b->inWorld || !b->kinematic) continue;
+    if (followersDirty_) {
+        followersDirty_ = false;
+        kinematicFollowers_.clear();
+        ridingFollowers_.clear();
+        for (auto& b : bodies_)
+            if (b->inWorld && b->kinematic) kinematicFollowers_.push_back(b.get());
+        for (auto& c : colliders_)
+            if (c->object && c->owner) ridingFollowers_.push_back(c.get());
+    }
+    for (BodyRecord* b : kinematicFollowers_) {
+        if (!b->inWorld || !b->kinematic || !b->component) continue;
         const Transform& t = b->object->transform();
         b->rb->setWorldTransform(bt::transform(t.position() + t.rotation() * b->centerOfMass, t.rotation()));
         world_->updateSingleAabb(b->rb.get());
     }
-    for (auto& c : colliders_) {
+    for (ColliderRecord* c : ridingFollowers_) {
         if (!c->object || !c->owner || !c->component) continue;
         const Transform& t = c->component->transform();
         c->object->setWorldTransform(bt::transform(t.position() + t.rotation() * c->shape.offset, t.rotation()));
@@ -887,7 +922,20 @@ void PhysicsSystem::onPhysicsStep(World& world, float step) {
     deliver();
     busy_ = false;
     flush();
+    tidyStillTree();
     lastStepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+// Bullet files what stands still into its tree of still objects one insertion at a time (after
+// two passes unmoved), which leaves a deep tree when a level places a thousand colliders at once;
+// every ray, sweep and pair search walks it. Once such a batch has settled there, the tree is
+// built again from the top, once; a few later additions are left to Bullet's own upkeep.
+void PhysicsSystem::tidyStillTree() {
+    if (placedSinceTidy_ < kTidyBatch || ++stepsSincePlaced_ <= kSettleSteps) return;
+    placedSinceTidy_ = 0;
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*broadphase_);
+    broadphase.m_sets[1].optimizeTopDown();
+    broadphase.m_fixedleft = 0;  // nothing left for its gradual tidying to do
 }
 
 void PhysicsSystem::addPreStepAction(btActionInterface* action) {

@@ -124,7 +124,7 @@ private:
     // Before a ray: what it may meet is brought up to date; bodies code moved well away from
     // its path wait (still marked) for a later ray or the next step.
     void syncForRay(const Vec3& from, const Vec3& to);
-    static bool mayMeet(const BodyRecord& b, const btVector3& lo, const btVector3& hi);
+    static bool mayMeet(BodyRecord& b, const btVector3& lo, const btVector3& hi);
     void syncBody(BodyRecord& b, bool beforeStep);
     void syncCollider(ColliderRecord& c);
     // The colliders code moved, then whatever that left to rebuild (both syncs end so).
@@ -134,6 +134,7 @@ private:
     void watch(const Transform& t, BodyRecord* body, ColliderRecord* collider);
     void unwatch(const Transform& t, BodyRecord* body, ColliderRecord* collider);
     void writeBack();
+    void tidyStillTree();
     // A body the step left with a NaN or infinity goes back to its last sound pose, at rest.
     void restoreBroken();
     static bool sound(const btRigidBody& rb);
@@ -159,6 +160,11 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in order of joining
     std::vector<BodyRecord*> writeOrder_;                     // shallow objects first
     std::vector<btActionInterface*> preStepActions_;          // not owned
+    // Followed after every step: kinematic bodies, and triggers riding on a body (listed again
+    // whenever records join, leave or change kind).
+    std::vector<BodyRecord*> kinematicFollowers_;
+    std::vector<ColliderRecord*> ridingFollowers_;
+    bool followersDirty_ = true;
     // Records by the transform they sit on, to find what code moved; and those to look at.
     struct Watch {
         BodyRecord* body = nullptr;
@@ -176,6 +182,12 @@ private:
     bool adopted_ = false;
     bool interpolation_ = true;
     double lastStepMs_ = 0;
+    // Standalone colliders placed since the broadphase's still tree was last rebuilt, and the
+    // steps since the last of them (Bullet moves an unmoved object there after two passes).
+    static constexpr size_t kTidyBatch = 64;
+    static constexpr int kSettleSteps = 3;
+    size_t placedSinceTidy_ = 0;
+    int stepsSincePlaced_ = 0;
 
     // Touching pairs of collider ids: the last step's (sorted) and the one being collected.
     // Vectors kept from step to step, so a step with the same contacts allocates nothing.

@@ -49,6 +49,9 @@ void CarCamera::onCreate() {
 
 void CarCamera::onStart() { findTruck(); }
 
+// Whatever moved while the view was off, the side rays look again.
+void CarCamera::onActivate() { sidesKnown_ = false; }
+
 void CarCamera::findTruck() {
     if (!playerCar) {
         PlayerCar* truck = PlayerCar::playerCar();
@@ -148,19 +151,33 @@ void CarCamera::onAfterFrame() {
     }
 }
 
-float CarCamera::clearDistance(const eng::Vec3& from, const eng::Vec3& dir, float length) const {
+float CarCamera::clearDistance(const eng::Vec3& from, const eng::Vec3& dir, float length) {
     if (!world().system<eng::PhysicsSystem>()) return length;  // a world without physics hides nothing
     // The centre ray and four beside it, as far out as the camera's near plane reaches.
     const eng::Vec3 across = glm::cross(eng::math::kUp, dir);
     const eng::Vec3 side = eng::math::length(across) > 1e-4f ? eng::math::normalize(across) : eng::math::kRight;
     const eng::Vec3 up = glm::cross(dir, side);
-    const eng::Vec3 offsets[] = {{0, 0, 0}, side * occlusionRadius, -side * occlusionRadius, up * occlusionRadius,
+    const eng::Vec3 offsets[] = {side * occlusionRadius, -side * occlusionRadius, up * occlusionRadius,
                                  -up * occlusionRadius};
-    float nearest = length + occlusionRadius;
-    for (const eng::Vec3& o : offsets) {
+    const float reachOut = length + occlusionRadius;
+    const auto cast = [&](const eng::Vec3& offset) {
         eng::RaycastHit hit;
-        if (eng::physics::raycast(from + o, dir, nearest, hit, sight_)) nearest = std::min(nearest, hit.distance);
+        return eng::physics::raycast(from + offset, dir, reachOut, hit, sight_) ? hit.distance : kNoHit;
+    };
+    // Each ray costs as much as the rest of the camera many times over. Side results stay good
+    // while the view moves a little; near an obstacle, a jump (a reset) or at first, all five.
+    const bool allSides = !sidesKnown_ || sawSomething_ || eng::math::distance(from, lastLook_) > kSideRayJump;
+    if (allSides) {
+        for (int i = 0; i < 4; ++i) sideHit_[i] = cast(offsets[i]);
+    } else {
+        nextSide_ = (nextSide_ + 1) % 4;
+        sideHit_[nextSide_] = cast(offsets[nextSide_]);
     }
+    sidesKnown_ = true;
+    lastLook_ = from;
+    float nearest = std::min(reachOut, cast({0, 0, 0}));
+    for (const float h : sideHit_) nearest = std::min(nearest, h);
+    sawSomething_ = nearest < reachOut;
     return std::max(0.0f, nearest - occlusionRadius);
 }
 

@@ -51,23 +51,33 @@ public:
     float minPullIn = 1.0f;
     float pullOutRate = 4.0f;
     float pulledIn = 0;  // m the camera stands nearer than the follow rules say (0: not pulled in)
-    // The free distance from `from` along `dir` (unit) up to `length`: the nearest solid thing
-    // (not the truck, its cargo or a trigger) that a camera-sized bundle of rays meets.
-    float clearDistance(const eng::Vec3& from, const eng::Vec3& dir, float length) const;
 
     void onCreate() override;
     void onStart() override;
+    void onActivate() override;
     void onFrame() override;
     void onAfterFrame() override;
 
 private:
     void findTruck();
+    // The free distance from `from` along `dir` (unit) up to `length`: the nearest solid thing
+    // (not the truck, its cargo or a trigger) that a camera-sized bundle of rays meets. In the
+    // open only the centre ray is cast every frame and the four beside it one a frame in turn
+    // (each remembered until its next turn); while something is near, all five every frame.
+    float clearDistance(const eng::Vec3& from, const eng::Vec3& dir, float length);
+    static constexpr float kNoHit = 1e30f;
+    static constexpr float kSideRayJump = 2.0f;  // m the look point may move between frames and keep the side rays' results
     eng::Vec3 shakeOffset_{0, 0, 0};  // what the last frame added to the position
     float shakeLeft_ = 0;             // s
     float reach_ = -1;                // m from the look point the camera may stand; <0: unlimited
     eng::Vec3 placed_{0, 0, 0};       // where the pull-in put the camera last frame
     float ruleHeight_ = 0;            // the follow rules' height of that frame
     eng::physics::RaycastFilter sight_;
+    float sideHit_[4] = {kNoHit, kNoHit, kNoHit, kNoHit};  // m from the look point, per side ray
+    bool sidesKnown_ = false;
+    bool sawSomething_ = false;  // a ray met something last frame
+    int nextSide_ = 0;
+    eng::Vec3 lastLook_{0, 0, 0};
 };
 
 }  // namespace lc

@@ -224,5 +224,35 @@ TEST_F(PhysicsTest, RaysFindTheGroundOfEachShapeWhereItIs) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A level places its static world in one batch, and the broadphase's tree of still objects is
+// built again once they have settled there: rays, resting bodies and later moves still meet
+// every part of it.
+TEST_F(PhysicsTest, AWorldPlacedInOneBatchIsFoundWhereItIsAfterItsTreeIsRebuilt) {
+    constexpr int kSide = 12;  // 144 posts, well past the batch that starts a rebuild
+    std::vector<GameObject*> posts;
+    for (int x = 0; x < kSide; ++x)
+        for (int z = 0; z < kSide; ++z) posts.push_back(box("Post", {x * 3.0f, 1, z * 3.0f}, {1, 2, 1}, 0));
+    GameObject* crate = box("Crate", {6, 4, 6}, {0.5f, 0.5f, 0.5f}, 1);
+    run(1);
+    RaycastHit hit;
+    for (size_t i = 0; i < posts.size(); ++i) {
+        const Vec3 at = posts[i]->transform().position();
+        ASSERT_TRUE(physics::raycast(at + Vec3(0, 10, 0), {0, -1, 0}, 20, hit)) << "post " << i;
+        const bool underCrate = i == 2 * kSide + 2;
+        EXPECT_EQ(hit.gameObject, underCrate ? crate : posts[i]) << "post " << i;
+        EXPECT_NEAR(hit.point.y, underCrate ? 2.5f : 2, 0.02f) << "post " << i;
+    }
+    EXPECT_NEAR(crate->transform().position().y, 2.25f, 0.02f) << "the crate rests on its post";
+
+    // A post moved by code after the rebuild is met at its new place, and not at its old one.
+    posts[5]->transform().setPosition({100, 1, 100});
+    EXPECT_TRUE(physics::raycast({100, 10, 100}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.gameObject, posts[5]);
+    EXPECT_FALSE(physics::raycast(Vec3(0, 10, 15), {0, -1, 0}, 20, hit));
+    run(0.5f);
+    EXPECT_TRUE(physics::raycast({100, 10, 100}, {0, -1, 0}, 20, hit));
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace eng::testing

@@ -1,6 +1,6 @@
 // The level's camera views with the shipped scene and truck: the orbit view turned by a drag on
 // the on-screen pad, the chase view behind a truck that stands still, and the chase view pulled
-// in by a bus stopped behind the truck.
+// in by a bus stopped behind the truck and by a post just beside its line of sight.
 #include <cmath>
 
 #include "engine/input/pointer_ids.h"
@@ -147,6 +147,50 @@ TEST_F(CamerasInLevelTest, TheChaseViewPullsInFrontOfABusBehindTheTruck) {
     EXPECT_EQ(chase->pulledIn, 0);
     EXPECT_NEAR(horizontal(), chase->distance, 0.01f) << "back where the follow rules put it";
     EXPECT_NEAR(chase->transform().position().y - truck->transform().position().y, chase->height - 1, 0.01f);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A post just beside the line of sight, which the centre ray passes, is met by one of the rays
+// around it: in the open those are cast one a frame in turn, so the camera comes in front of the
+// post within four frames, and stays there while it is in the way.
+TEST_F(CamerasInLevelTest, APostBesideTheLineOfSightPullsTheChaseViewInWithinFourFrames) {
+    startLevel();
+    frames(300);
+    auto* chase = world.findComponent<CarCamera>();
+    ASSERT_NE(chase, nullptr);
+    eng::GameObject* truck = PlayerCar::playerCarGo();
+    ASSERT_NE(truck, nullptr);
+    ASSERT_EQ(chase->pulledIn, 0);
+    const eng::Vec3 look = truck->transform().position() + eng::math::kUp * chase->heightOffset;
+    const eng::Vec3 cam = chase->transform().position();
+    const float full = glm::length(cam - look);
+    const eng::Vec3 dir = (cam - look) / full;
+    const eng::Vec3 side = glm::normalize(glm::cross(eng::math::kUp, dir));
+    // 0.2 m thick and tall, halfway out, its middle 0.3 m beside the centre line (the rays
+    // around it are occlusionRadius, 0.35 m, out).
+    eng::GameObject* post = world.createObject("Post");
+    post->transform().setPosition(look + dir * (full / 2) + side * 0.3f);
+    post->addComponent<eng::BoxCollider>()->setSize({0.2f, 20, 0.2f});
+    eng::RaycastHit hit;
+    eng::physics::RaycastFilter sight;
+    sight.ignoreBody = truck->getComponent<eng::RigidBody>();
+    sight.accept = [](const eng::Collider& c) { return c.gameObject().tag() != "Cargo"; };
+    ASSERT_FALSE(eng::physics::raycast(look, dir, full, hit, sight))
+        << "the centre ray passes the post, not " << (hit.gameObject ? hit.gameObject->path() : "");
+
+    int waited = 0;
+    while (chase->pulledIn == 0 && waited < 8) {
+        frames(1);
+        ++waited;
+    }
+    EXPECT_LE(waited, 4);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_LT(glm::length(chase->transform().position() - look), full / 2) << "in front of the post, frame " << i;
+        frames(1);
+    }
+    world.destroy(post);
+    frames(180);
+    EXPECT_EQ(chase->pulledIn, 0);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
