@@ -70,10 +70,14 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPlacement) {
     const Quat rot = transform_->rotation();
     const Vec3 scale = transform_->lossyScale();
 
+    // What the physics watches here and below moves to the new ancestors' counts.
+    const int64_t watched = transform_->watchedBelow_;
+    if (parent_ && watched) parent_->transform_->countWatched(-watched);
     auto& from = parent_ ? parent_->children_ : world_->roots_;
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
     parent_ = parent;
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+    if (parent_ && watched) parent_->transform_->countWatched(watched);
     transform_->markMoved();
     transform_->movedByCode();
 

@@ -29,11 +29,22 @@ void Transform::setLocalScale(const Vec3& s) {
 
 void Transform::movedByCode() {
     ++userVersion_;
-    if (moveNoted_) return;
+    // Nothing here or below is followed: the move concerns nobody (a wheel turning).
+    if (moveNoted_ || watchedBelow_ == 0) return;
     World& w = gameObject().world();
     if (!w.tracksMoves()) return;
     moveNoted_ = true;
     w.movedByCode_.push_back(this);
+}
+
+void Transform::setMoveWatched(bool on) {
+    if (on == moveWatched_) return;
+    moveWatched_ = on;
+    countWatched(on ? 1 : -1);
+}
+
+void Transform::countWatched(int64_t n) {
+    for (Transform* t = this; t; t = t->parent()) t->watchedBelow_ = static_cast<uint32_t>(t->watchedBelow_ + n);
 }
 
 void Transform::markMoved() {

@@ -74,10 +74,12 @@ public:
 
     // Rises with each placement set from code; physics compares it to see teleports.
     uint32_t userVersion() const { return userVersion_; }
-    // Set by a system that keeps records on this transform (the physics), so that a walk over
-    // what moved looks up only the transforms it watches.
-    void setMoveWatched(bool on) { moveWatched_ = on; }
+    // Set by a system that keeps records on this transform (the physics): only moves at or
+    // above a watched transform are collected for it (World::takeMoves), and a walk over what
+    // moved looks up only the watched ones and goes only where some are below.
+    void setMoveWatched(bool on);
     bool moveWatched() const { return moveWatched_; }
+    bool watchedAtOrBelow() const { return watchedBelow_ > 0; }
     // For the physics: writes the world placement without counting as a teleport.
     void setFromSimulation(const Vec3& worldPos, const Quat& worldRot);
 
@@ -118,6 +120,9 @@ private:
     uint32_t userVersion_ = 0;
     bool moveNoted_ = false;  // in the World's list of transforms moved by code
     bool moveWatched_ = false;
+    uint32_t watchedBelow_ = 0;  // watched transforms here and below
+    // Adds `n` to the count of this transform and every ancestor.
+    void countWatched(int64_t n);
     // The world placement as last worked out; a clean transform has clean ancestors.
     mutable bool worldDirty_ = true;
     mutable Mat4 world_{1.0f};

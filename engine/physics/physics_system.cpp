@@ -376,7 +376,8 @@ void PhysicsSystem::takeMoves() {
                     movedColliders_.push_back(c);
                 }
             }
-            for (const GameObject* k : o->children()) walk_.push_back(k);
+            for (const GameObject* k : o->children())
+                if (k->transform().watchedAtOrBelow()) walk_.push_back(k);
         }
     });
 }

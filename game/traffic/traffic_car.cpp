@@ -141,9 +141,11 @@ void TrafficCar::onFrame() {
     }
     if (moveSpeed > 0) {
         r = r + moveSpeed * dt;
-        // The turn per frame is the accumulated angle, so the wheels spin ever faster.
+        // The turn per frame is the accumulated angle, so the wheels spin ever faster. One turn
+        // for all four (as Transform::rotate would make it for each).
+        const eng::Quat spin = eng::math::angleAxis(r, eng::math::kRight);
         for (const auto& w : cWheels)
-            if (eng::Transform* wheel = w.get()) wheel->rotate(eng::math::kRight, r, true);
+            if (eng::Transform* wheel = w.get()) wheel->setLocalRotation(wheel->localRotation() * spin);
     }
 }
 
