@@ -254,5 +254,31 @@ TEST_F(PhysicsTest, AWorldPlacedInOneBatchIsFoundWhereItIsAfterItsTreeIsRebuilt)
     EXPECT_TRUE(errors.empty());
 }
 
+// Moves reach the physics only where it watches something at or below the moved transform: a
+// collider hung under another object after it joined moves with its new parent, not its old one,
+// and so does a body hung there.
+TEST_F(PhysicsTest, ACollidersMovesFollowItsNewParentAfterItIsHungElsewhere) {
+    GameObject* oldParent = world.createObject("Old");
+    GameObject* newParent = world.createObject("New");
+    GameObject* post = box("Post", {0, 1, 0}, {1, 2, 1}, 0, oldParent);
+    GameObject* crate = box("Crate", {0, 1, 30}, {1, 1, 1}, 1, oldParent);
+    crate->getComponent<RigidBody>()->setUseGravity(false);
+    run(0.1f);
+    post->setParent(newParent);
+    crate->setParent(newParent);
+    newParent->transform().setPosition({20, 0, 0});
+    oldParent->transform().setPosition({-20, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics::raycast({20, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.gameObject, post);
+    EXPECT_FALSE(physics::raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_FALSE(physics::raycast({-20, 10, 0}, {0, -1, 0}, 20, hit));
+    ASSERT_TRUE(physics::raycast({20, 10, 30}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.gameObject, crate);
+    run(0.1f);
+    EXPECT_NEAR(crate->transform().position().x, 20, 1e-3f);
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
 }  // namespace eng::testing
