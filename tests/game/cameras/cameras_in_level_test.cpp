@@ -23,7 +23,20 @@ namespace {
 
 using eng::Vec2;
 
-class CamerasInLevelTest : public LevelTest {};
+class CamerasInLevelTest : public LevelTest {
+protected:
+    // The level started and settled for 5 s, the chase view following the standing truck.
+    void settleBehindTheTruck() {
+        startLevel();
+        frames(300);
+        chase = world.findComponent<CarCamera>();
+        ASSERT_NE(chase, nullptr);
+        truck = PlayerCar::playerCarGo();
+        ASSERT_NE(truck, nullptr);
+    }
+    CarCamera* chase = nullptr;
+    eng::GameObject* truck = nullptr;
+};
 
 TEST_F(CamerasInLevelTest, ADragOnThePadTurnsTheOrbitViewByFingerAndByMouse) {
     startLevel();
@@ -99,12 +112,7 @@ TEST_F(CamerasInLevelTest, TheChaseViewBehindEveryStandingTruckTakesItsRestValue
 // the camera comes in front of the bus at once with a clear view of the truck, and goes back to
 // the follow rules' place once the bus has gone.
 TEST_F(CamerasInLevelTest, TheChaseViewPullsInFrontOfABusBehindTheTruck) {
-    startLevel();
-    frames(300);
-    auto* chase = world.findComponent<CarCamera>();
-    ASSERT_NE(chase, nullptr);
-    eng::GameObject* truck = PlayerCar::playerCarGo();
-    ASSERT_NE(truck, nullptr);
+    ASSERT_NO_FATAL_FAILURE(settleBehindTheTruck());
     auto horizontal = [&] {
         const eng::Vec3 d = chase->transform().position() - truck->transform().position();
         return glm::length(eng::Vec2(d.x, d.z));
@@ -154,12 +162,7 @@ TEST_F(CamerasInLevelTest, TheChaseViewPullsInFrontOfABusBehindTheTruck) {
 // around it: in the open those are cast one a frame in turn, so the camera comes in front of the
 // post within four frames, and stays there while it is in the way.
 TEST_F(CamerasInLevelTest, APostBesideTheLineOfSightPullsTheChaseViewInWithinFourFrames) {
-    startLevel();
-    frames(300);
-    auto* chase = world.findComponent<CarCamera>();
-    ASSERT_NE(chase, nullptr);
-    eng::GameObject* truck = PlayerCar::playerCarGo();
-    ASSERT_NE(truck, nullptr);
+    ASSERT_NO_FATAL_FAILURE(settleBehindTheTruck());
     ASSERT_EQ(chase->pulledIn, 0);
     const eng::Vec3 look = truck->transform().position() + eng::math::kUp * chase->heightOffset;
     const eng::Vec3 cam = chase->transform().position();

@@ -24,14 +24,19 @@ bool onOneEdge(const RoadGraph& g, const eng::Vec3& a, const eng::Vec3& b) {
     return false;
 }
 
-TEST(RoadGraph, FindsARoadRouteBetweenEveryTwoDepots) {
+// The shipped layout's road network and its depots.
+void loadShippedGraph(RoadGraph& g, std::vector<eng::Vec3>& depots) {
     eng::ContentLibrary content;
     const eng::Json layout = content.loadData("world_layout");
-    RoadGraph g;
     std::string why;
     ASSERT_TRUE(g.load(layout, why)) << why;
-    std::vector<eng::Vec3> depots;
     for (const auto& d : layout["destinations"]) depots.push_back({d[0].get<float>(), d[1].get<float>(), d[2].get<float>()});
+}
+
+TEST(RoadGraph, FindsARoadRouteBetweenEveryTwoDepots) {
+    RoadGraph g;
+    std::vector<eng::Vec3> depots;
+    ASSERT_NO_FATAL_FAILURE(loadShippedGraph(g, depots));
     ASSERT_GE(depots.size(), 30u);
     for (size_t i = 0; i < depots.size(); ++i)
         for (size_t j = 0; j < depots.size(); ++j) {
@@ -77,13 +82,9 @@ TEST(RoadGraph, KeepsItsHeadingUnlessTurningSavesMore) {
 // One route and one search kept across searches (as the map's route line keeps them) give what
 // fresh ones give: nothing of an earlier search, a failed one included, leaks into the next.
 TEST(RoadGraph, ASearchReusedAcrossRoutesGivesTheSameRoutes) {
-    eng::ContentLibrary content;
-    const eng::Json layout = content.loadData("world_layout");
     RoadGraph g;
-    std::string why;
-    ASSERT_TRUE(g.load(layout, why)) << why;
     std::vector<eng::Vec3> stops;
-    for (const auto& d : layout["destinations"]) stops.push_back({d[0].get<float>(), d[1].get<float>(), d[2].get<float>()});
+    ASSERT_NO_FATAL_FAILURE(loadShippedGraph(g, stops));
     stops.insert(stops.begin() + 3, eng::Vec3{1e5f, 0, 1e5f});  // far from every road
     RoadGraph::Route kept;
     RoadGraph::Search search;
