@@ -13,6 +13,8 @@ namespace eng::render {
 
 namespace {
 
+constexpr int kOpenSize = 16;  // pixels; any size does for coverage questions
+
 #ifdef __EMSCRIPTEN__
 // The browser build carries its fonts in its data package, at fixed places.
 std::vector<FontLibrary::Face> search() {
@@ -112,9 +114,7 @@ FontLibrary::FontLibrary() : faces_(discover()) {}
 FontLibrary::FontLibrary(std::vector<Face> faces) : faces_(std::move(faces)) {}
 
 FontLibrary::~FontLibrary() {
-    for (auto& kv : sized_)
-        if (kv.second) TTF_CloseFont(kv.second);
-    for (TTF_Font* f : probes_)
+    for (TTF_Font* f : open_)
         if (f) TTF_CloseFont(f);
     if (ttfUp_) TTF_Quit();
 }
@@ -130,9 +130,10 @@ bool FontLibrary::open() {
     ttfUp_ = true;
     std::string names;
     for (const Face& f : faces_) {
-        TTF_Font* probe = TTF_OpenFontIndex(f.file.c_str(), 16, f.index);
-        probes_.push_back(probe);
-        if (!probe) continue;
+        TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), kOpenSize, f.index);
+        open_.push_back(font);
+        openSize_.push_back(kOpenSize);
+        if (!font) continue;
         ok_ = true;
         names += (names.empty() ? "" : ", ") + (f.family.empty() ? f.file : f.family);
     }
@@ -157,30 +158,39 @@ int FontLibrary::faceFor(char32_t c) {
     if (!available()) return -1;
     if (auto it = coverage_.find(c); it != coverage_.end()) return it->second;
     int face = -1;
-    for (size_t i = 0; i < probes_.size() && face < 0; ++i)
-        if (probes_[i] && TTF_GlyphIsProvided32(probes_[i], static_cast<Uint32>(c))) face = static_cast<int>(i);
+    for (size_t i = 0; i < open_.size() && face < 0; ++i)
+        if (open_[i] && TTF_GlyphIsProvided32(open_[i], static_cast<Uint32>(c))) face = static_cast<int>(i);
     coverage_[c] = face;
     return face;
 }
 
 TTF_Font* FontLibrary::font(int face, int pixelSize) {
-    if (!available() || face < 0 || face >= static_cast<int>(faces_.size()) || !probes_[static_cast<size_t>(face)])
-        return nullptr;
+    if (!available() || face < 0 || face >= static_cast<int>(faces_.size())) return nullptr;
+    const auto i = static_cast<size_t>(face);
+    TTF_Font* font = open_[i];
+    if (!font) return nullptr;
     const int size = clampSize(pixelSize);
-    const auto key = std::make_pair(face, size);
-    if (auto it = sized_.find(key); it != sized_.end()) return it->second;
-    const Face& f = faces_[static_cast<size_t>(face)];
-    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), size, f.index);
-    // A failure is remembered too, so it is said once.
-    if (!font) log::error("ui: cannot open font ", f.file, " at ", size, " px: ", TTF_GetError());
-    sized_[key] = font;
+    if (openSize_[i] == size) return font;
+    if (TTF_SetFontSize(font, size) != 0) {
+        // The face stays at its last size; one line, then text at this size is skipped.
+        log::error("ui: cannot set font ", faces_[i].file, " to ", size, " px: ", TTF_GetError());
+        return nullptr;
+    }
+    openSize_[i] = size;
     return font;
 }
 
 FontLibrary::LineMetrics FontLibrary::lineMetrics(int pixelSize) {
+    const int size = clampSize(pixelSize);
+    if (auto it = metrics_.find(size); it != metrics_.end()) return it->second;
+    LineMetrics m;
     for (size_t i = 0; i < faces_.size(); ++i)
-        if (TTF_Font* f = font(static_cast<int>(i), pixelSize)) return {TTF_FontAscent(f), TTF_FontLineSkip(f)};
-    return {};
+        if (TTF_Font* f = font(static_cast<int>(i), size)) {
+            m = {TTF_FontAscent(f), TTF_FontLineSkip(f)};
+            break;
+        }
+    if (ok_) metrics_[size] = m;
+    return m;
 }
 
 }  // namespace eng::render

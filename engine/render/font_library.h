@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 struct _TTF_Font;
@@ -42,7 +41,9 @@ public:
 
     // The face (index into faces()) that draws `c`; -1 when none has it.
     int faceFor(char32_t c);
-    // The face opened at `pixelSize` (clamped to 4..256); nullptr when it cannot be opened.
+    // The face set to `pixelSize` (clamped to 4..256); nullptr when it cannot be opened. Each
+    // face is open once and changes size on demand (a CJK face holds MBs of tables per opening),
+    // so the pointer is good for that size until the next call.
     _TTF_Font* font(int face, int pixelSize);
     // Metrics of the first face at that size (zeros when there is no font).
     LineMetrics lineMetrics(int pixelSize);
@@ -58,8 +59,9 @@ private:
     bool open();
 
     std::vector<Face> faces_;
-    std::vector<_TTF_Font*> probes_;  // one per face, for coverage questions
-    std::map<std::pair<int, int>, _TTF_Font*> sized_;  // (face, pixel size)
+    std::vector<_TTF_Font*> open_;  // one per face, nullptr where it does not open
+    std::vector<int> openSize_;      // the pixel size each is set to now
+    std::map<int, LineMetrics> metrics_;  // by pixel size
     std::unordered_map<char32_t, int> coverage_;
     bool tried_ = false;
     bool ok_ = false;

@@ -57,8 +57,8 @@ void GpuMeshCache::upload(Entry& e, const Mesh& mesh) {
     const size_t count = mesh.vertexCount();
     packed_.resize(count);
     if (mesh.released()) {
-        // Its vertices are gone (the cache was cleared under it): the indices must still land
-        // inside the buffer, so it draws as nothing (every triangle at one point) instead.
+        // Its vertices and indices are gone (the cache was cleared under it): it draws as
+        // nothing (every triangle at one point) instead.
         if (!reportedLost_) {
             log::error("renderer: mesh '", mesh.name(), "' let go of its vertices and was dropped here; it draws nothing");
             reportedLost_ = true;
@@ -72,9 +72,8 @@ void GpuMeshCache::upload(Entry& e, const Mesh& mesh) {
     }
     bytes_ -= e.bytes;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(PackedVertex)), packed_.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
-    e.bytes = count * sizeof(PackedVertex) + mesh.indices.size() * sizeof(uint32_t);
+    uploadIndices(e, mesh);
+    e.bytes = count * sizeof(PackedVertex) + mesh.indexCount() * e.indexBytes;
     // Vertex colours when the mesh has them; otherwise the attribute's constant white.
     if (!mesh.colors.empty() && mesh.colors.size() == count) {
         if (!e.cbo) glGenBuffers(1, &e.cbo);
@@ -98,6 +97,27 @@ void GpuMeshCache::upload(Entry& e, const Mesh& mesh) {
     // A big one-off upload (a merged tile) leaves no big scratch behind.
     if (packed_.capacity() > kKeepScratch) std::vector<PackedVertex>().swap(packed_);
     if (packedColors_.capacity() > kKeepScratch) std::vector<uint32_t>().swap(packedColors_);
+    if (packedIndices_.capacity() > kKeepScratch) std::vector<uint16_t>().swap(packedIndices_);
+}
+
+void GpuMeshCache::uploadIndices(Entry& e, const Mesh& mesh) {
+    const size_t count = mesh.indexCount();
+    uint32_t highest = 0;
+    for (uint32_t i : mesh.indices) highest = std::max(highest, i);
+    // A mesh whose indices were let go uploads zeros: every triangle at its first corner.
+    if (highest > 0xffffu) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(uint32_t)), mesh.indices.data(),
+                     GL_STATIC_DRAW);
+        e.indexType = GL_UNSIGNED_INT;
+        e.indexBytes = sizeof(uint32_t);
+        return;
+    }
+    packedIndices_.assign(count, 0);
+    for (size_t i = 0; i < mesh.indices.size(); ++i) packedIndices_[i] = static_cast<uint16_t>(mesh.indices[i]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(uint16_t)), packedIndices_.data(),
+                 GL_STATIC_DRAW);
+    e.indexType = GL_UNSIGNED_SHORT;
+    e.indexBytes = sizeof(uint16_t);
 }
 
 const GpuMeshCache::Entry& GpuMeshCache::get(const Mesh& mesh, uint64_t frame) {

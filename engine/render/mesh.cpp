@@ -15,7 +15,7 @@ Mesh::Mesh(std::string name) : name_(std::move(name)), id_(gNextMeshId++) {}
 SubMesh Mesh::subMesh(int i) const {
     if (subMeshes.empty()) {
         assert(i == 0);
-        return {0, static_cast<uint32_t>(indices.size())};
+        return {0, static_cast<uint32_t>(indexCount())};
     }
     assert(i >= 0 && i < static_cast<int>(subMeshes.size()));
     return subMeshes[static_cast<size_t>(i)];
@@ -44,10 +44,11 @@ void Mesh::releaseVertices() {
     assert(dropsAfterUpload());
     if (released_) return;
     releasedVertexCount_ = vertices.size();
+    releasedIndexCount_ = indices.size();
     released_ = true;
     std::vector<Vertex>().swap(vertices);
     std::vector<Color>().swap(colors);
-    indices.shrink_to_fit();
+    std::vector<uint32_t>().swap(indices);
 }
 
 bool Mesh::valid(std::string* why) const {
@@ -55,6 +56,8 @@ bool Mesh::valid(std::string* why) const {
         if (why) *why = m;
         return false;
     };
+    // What was let go after upload was checked before it.
+    if (released_) return true;
     if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
     for (uint32_t i : indices)
         if (i >= vertexCount()) return fail("index " + std::to_string(i) + " past the vertices");

@@ -47,7 +47,9 @@ public:
 
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh subMesh(int i) const;
-    size_t triangleCount() const { return indices.size() / 3; }
+    // How many indices it has, or had before they were let go (released()).
+    size_t indexCount() const { return released_ ? releasedIndexCount_ : indices.size(); }
+    size_t triangleCount() const { return indexCount() / 3; }
 
     // Call after editing vertices or indices: refreshes the bounds and tells the renderer to
     // upload the geometry again.
@@ -62,8 +64,8 @@ public:
     bool valid(std::string* why = nullptr) const;
 
     // For geometry that never changes once drawn (merged scenery, tens of MB in the open world):
-    // the renderer lets go of the vertices and colours once it has uploaded them, so they are held
-    // once, by the GL driver, instead of twice. Indices, submeshes and bounds stay.
+    // the renderer lets go of the vertices, colours and indices once it has uploaded them, so
+    // they are held once, by the GL driver, instead of twice. Submeshes, counts and bounds stay.
     void dropAfterUpload();
     bool dropsAfterUpload() const { return alive_ != nullptr; }
     // Expires with the mesh: lets the renderer keep a dropped mesh's buffers exactly that long.
@@ -80,6 +82,7 @@ private:
     std::shared_ptr<const bool> alive_;
     bool released_ = false;
     size_t releasedVertexCount_ = 0;
+    size_t releasedIndexCount_ = 0;
     uint64_t id_;
     uint32_t version_ = 0;
 };

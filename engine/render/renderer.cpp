@@ -291,7 +291,7 @@ void Renderer::gather(World& world) {
     items_.clear();
     auto add = [this](const GameObject& owner, const Mesh* mesh, const std::vector<Material>& materials, bool casts,
                       bool receives, int layer, const Transform& placement) {
-        if (!mesh || mesh->indices.empty() || materials.empty()) return;
+        if (!mesh || mesh->indexCount() == 0 || materials.empty()) return;
         DrawItem it;
         it.owner = &owner;
         it.materials = &materials;
@@ -399,7 +399,7 @@ void Renderer::drawShadows(const ShadowView& view, int cascade) {
         const GpuMeshCache::Entry& g = meshes_->get(mesh, stats_.frame);
         glBindVertexArray(g.vao);
         pointInstances(i);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), g.indexType, nullptr,
                                 static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         ++stats_.shadowDrawCalls;
@@ -540,9 +540,8 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                static_cast<GLsizei>(j - i));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), g.indexType,
+                                GpuMeshCache::indexOffset(g, sub.firstIndex), static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int64_t>(sub.indexCount / 3 * (j - i));
         i = j;

@@ -62,6 +62,10 @@ std::unique_ptr<ShaderProgram> ShaderProgram::build(const std::string& name, con
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // A shader still attached outlives glDeleteShader, and with it the compiler's copy of its
+    // code (MBs under Mesa); the linked program needs neither.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

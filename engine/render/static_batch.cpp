@@ -57,7 +57,7 @@ void StaticBatch::onStart() {
         if (o != &gameObject() && o->getComponent<StaticBatch>()) continue;
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
         auto* r = o->getComponent<MeshRenderer>();
-        if (!r || !r->enabled() || r->batched() || !r->mesh() || r->mesh()->indices.empty()) continue;
+        if (!r || !r->enabled() || r->batched() || !r->mesh() || r->mesh()->indexCount() == 0) continue;
         if (underBody(o, &gameObject())) continue;
         const Mesh& src = *r->mesh();
         const Mat4 model = o->transform().localToWorldMatrix();

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/gpu_mesh_cache.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_merge.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/renderer.h"
@@ -198,9 +199,11 @@ TEST_F(StaticBatchTest, ALetGoMeshIsFreedWithItsMeshAndALostOneDrawsNothing) {
     cache.get(*plain, 1);
     cache.get(*bright, 1);
     EXPECT_TRUE(kept->released());
+    EXPECT_TRUE(kept->indices.empty()) << "the driver holds the only copy";
+    EXPECT_EQ(kept->indexCount(), eng::shapes::box().indices.size());
     EXPECT_FALSE(plain->released());
-    auto bytes = [](const eng::Mesh& m, size_t colourBytes) {
-        return m.vertexCount() * (sizeof(Cache::PackedVertex) + colourBytes) + m.indices.size() * sizeof(uint32_t);
+    auto bytes = [](const eng::Mesh& m, size_t colourBytes) {  // small shapes: 16-bit indices
+        return m.vertexCount() * (sizeof(Cache::PackedVertex) + colourBytes) + m.indexCount() * sizeof(uint16_t);
     };
     EXPECT_EQ(sizeof(Cache::PackedVertex), 24u);
     EXPECT_EQ(cache.bytes(), bytes(*kept, 0) + bytes(*plain, 4) + bytes(*bright, 16));
@@ -223,6 +226,42 @@ TEST_F(StaticBatchTest, ALetGoMeshIsFreedWithItsMeshAndALostOneDrawsNothing) {
     EXPECT_EQ(errors, 1);
     EXPECT_NE(e.vao, 0u);
     EXPECT_EQ(cache.bytes(), bytes(*lost, 0));
+}
+
+// Indices go to the driver in 16 bits where they fit: a mesh whose indices do not (its two
+// coloured parts behind 70,000 unused corners) draws the same picture as its small twin, the
+// second part's run of indices included, and takes 4 bytes an index where the twin takes 2.
+TEST_F(StaticBatchTest, IndicesPastSixteenBitsDrawAsTheirSmallTwin) {
+    auto pair = [] {
+        eng::MeshBuilder b;
+        b.add(eng::shapes::box(), Vec3(-1.5f, 0, 0));
+        b.add(eng::shapes::box(), Vec3(1.5f, 0, 0), eng::math::identity(), Vec3(1), 1);
+        return b.build("pair");
+    };
+    std::shared_ptr<eng::Mesh> small = pair(), big = pair();
+    constexpr uint32_t kPad = 70000;
+    big->vertices.insert(big->vertices.begin(), kPad, eng::Vertex{});
+    for (uint32_t& i : big->indices) i += kPad;
+    big->changed();
+
+    camera({0, 3, -8}, {0, 0, 0})->clearColor = Color(0.1f, 0.1f, 0.1f);
+    sun({50, 30, 0});
+    eng::MeshRenderer* r = object("box", {0, 0, 0}, {1, 1, 1}, Color(0.9f, 0.1f, 0.1f));
+    r->setMesh(small);
+    r->material(1).color = Color(0.1f, 0.2f, 0.9f);
+    const eng::RgbaImage twin = draw();
+    const eng::Camera& cam = *world().findComponent<eng::Camera>();
+    EXPECT_GT(lc_test::pixelAt(twin, cam, {-1.5f, 0, -0.5f}).r, 150) << "the first part in red";
+    EXPECT_GT(lc_test::pixelAt(twin, cam, {1.5f, 0, -0.5f}).b, 150) << "the second part in blue";
+    r->setMesh(big);
+    EXPECT_EQ(changedPixels(twin, draw()), 0);
+
+    eng::render::GpuMeshCache cache;
+    const size_t vertexBytes = sizeof(eng::render::GpuMeshCache::PackedVertex);
+    EXPECT_EQ(cache.get(*small, 1).indexBytes, 2u);
+    EXPECT_EQ(cache.bytes(), small->vertexCount() * vertexBytes + small->indexCount() * 2);
+    EXPECT_EQ(cache.get(*big, 1).indexBytes, 4u);
+    EXPECT_EQ(cache.bytes(), (small->vertexCount() + big->vertexCount()) * vertexBytes + small->indexCount() * 6);
 }
 
 }  // namespace
