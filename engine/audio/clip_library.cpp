@@ -53,6 +53,15 @@ std::string ClipLibrary::fileNameFor(const std::string& name) {
 }
 
 AudioClipRef ClipLibrary::loadWav(const std::string& name, const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file, ec);
+    if (!ec && bytes > kKeepInFileBytes) {
+        WavData layout;
+        size_t frames = 0;
+        if (!readWavInfo(file, layout, frames, error)) return nullptr;
+        const float seconds = static_cast<float>(static_cast<double>(frames) / layout.sampleRate);
+        return std::make_shared<const AudioClip>(name, seconds, layout.sampleRate, layout.channels, file);
+    }
     WavData wav;
     if (!readWav(file, wav, error)) return nullptr;
     const float seconds = static_cast<float>(wav.seconds());

@@ -3,7 +3,9 @@
 // itself as the inspector's clip source when first used (registerAudioTypes() does that early).
 // A name that was not registered is looked for as a WAV file in the clip folder ("level music 1"
 // -> level_music_1.wav), loaded once and kept; a name with no file logs one line (once) and
-// finds nothing.
+// finds nothing. A file over kKeepInFileBytes (music) is left in its file: only its layout is
+// read, checked as a whole read checks it.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -38,6 +40,7 @@ public:
     static std::filesystem::path defaultDirectory();
     // The file a clip of that name is read from: spaces become underscores, ".wav" is added.
     static std::string fileNameFor(const std::string& name);
+    static constexpr uintmax_t kKeepInFileBytes = 256 * 1024;
     // Reads a WAV file as a clip of that name; nullptr (and `error`) when it cannot be used.
     static AudioClipRef loadWav(const std::string& name, const std::filesystem::path& file, std::string& error);
 

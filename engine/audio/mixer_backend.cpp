@@ -72,6 +72,7 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
 }
 
 MixerBackend::~MixerBackend() {
+    stopMusic();
     Mix_HaltChannel(-1);
     for (auto& s : cache_)
         if (s->chunk) Mix_FreeChunk(s->chunk);
@@ -89,7 +90,8 @@ void MixerBackend::dropSound(size_t index) {
 }
 
 Mix_Chunk* MixerBackend::soundFor(const AudioClip& clip, float pitch) {
-    if (clip.samples().empty() || clip.sampleRate() <= 0 || clip.channels() <= 0) return nullptr;
+    if ((clip.samples().empty() && clip.file().empty()) || clip.sampleRate() <= 0 || clip.channels() <= 0)
+        return nullptr;
     const int step = std::clamp(static_cast<int>(std::lround(pitch * 100)), 1, 1000);
     const std::weak_ptr<const AudioClip> owner = clip.weak_from_this();
     // Sounds of clips that have gone go first. (A clip not held by a shared pointer, as in a
@@ -118,6 +120,25 @@ Mix_Chunk* MixerBackend::soundFor(const AudioClip& clip, float pitch) {
         if (oldest < cache_.size()) dropSound(oldest);
     }
 
+    auto sound = std::make_unique<Sound>();
+    sound->owner = owner;
+    sound->clip = &clip;
+    sound->pitchStep = step;
+    sound->lastUse = ++uses_;
+    // A clip left in its file is read for this copy only; one that cannot be read is kept as
+    // silent, so it is said once.
+    std::vector<int16_t> read;
+    const std::vector<int16_t>* samples = &clip.samples();
+    if (!clip.file().empty()) {
+        std::string why;
+        if (!clip.readSamples(read, why) || read.empty()) {
+            log::warn("audio: cannot read clip '", clip.name(), "' (", why.empty() ? "no samples" : why, "); it plays nothing");
+            cache_.push_back(std::move(sound));
+            return nullptr;
+        }
+        samples = &read;
+    }
+
     // Played `pitch` times faster: the samples are taken as if recorded at rate x pitch.
     const int fromRate = std::max(1, static_cast<int>(std::lround(clip.sampleRate() * step / 100.0)));
     SDL_AudioCVT cvt;
@@ -126,13 +147,9 @@ Mix_Chunk* MixerBackend::soundFor(const AudioClip& clip, float pitch) {
         log::warn("audio: cannot convert clip '", clip.name(), "': ", SDL_GetError());
         return nullptr;
     }
-    auto sound = std::make_unique<Sound>();
-    sound->owner = owner;
-    sound->clip = &clip;
-    sound->pitchStep = step;
-    const size_t bytes = clip.samples().size() * sizeof(int16_t);
+    const size_t bytes = samples->size() * sizeof(int16_t);
     sound->pcm.assign(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), 0);
-    std::memcpy(sound->pcm.data(), clip.samples().data(), bytes);
+    std::memcpy(sound->pcm.data(), samples->data(), bytes);
     cvt.buf = sound->pcm.data();
     cvt.len = static_cast<int>(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -146,7 +163,6 @@ Mix_Chunk* MixerBackend::soundFor(const AudioClip& clip, float pitch) {
         log::warn("audio: cannot load clip '", clip.name(), "': ", Mix_GetError());
         return nullptr;
     }
-    sound->lastUse = ++uses_;
     cache_.push_back(std::move(sound));
     return cache_.back()->chunk;
 }
@@ -242,21 +258,41 @@ void MixerBackend::setMasterVolume(float volume) {
     for (int ch = kMusicChannel + 1; ch < static_cast<int>(channels_.size()); ++ch)
         if (channels_[static_cast<size_t>(ch)].source) applyVolume(ch);
     Mix_Volume(kMusicChannel, mixVolume(musicVolume_ * master_));
+    Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
 }
 
 void MixerBackend::setPaused(bool paused) {
     paused_ = paused;
-    if (paused)
+    if (paused) {
         Mix_Pause(-1);
-    else
+        Mix_PauseMusic();
+    } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 // ---------------------------------------------------------------- music
 
 void MixerBackend::playMusic(const AudioClip& clip, float volume, bool loop) {
-    Mix_HaltChannel(kMusicChannel);
+    stopMusic();
     musicVolume_ = volume;
+    if (!clip.file().empty()) {
+        // Streamed from its file: a track decoded whole would hold MBs at the device's rate.
+        music_ = Mix_LoadMUS(clip.file().string().c_str());
+        if (music_) {
+            Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
+            if (Mix_PlayMusic(music_, loop ? -1 : 0) < 0) {
+                log::warn("audio: cannot play the music '", clip.name(), "': ", Mix_GetError());
+                stopMusic();
+                return;
+            }
+            if (paused_) Mix_PauseMusic();
+        } else {
+            log::warn("audio: cannot stream the music '", clip.name(), "': ", Mix_GetError());
+        }
+        return;
+    }
     Mix_Chunk* chunk = soundFor(clip, 1);
     if (!chunk) return;
     Mix_Volume(kMusicChannel, mixVolume(musicVolume_ * master_));
@@ -267,11 +303,18 @@ void MixerBackend::playMusic(const AudioClip& clip, float volume, bool loop) {
     if (paused_) Mix_Pause(kMusicChannel);
 }
 
-void MixerBackend::stopMusic() { Mix_HaltChannel(kMusicChannel); }
+void MixerBackend::stopMusic() {
+    Mix_HaltChannel(kMusicChannel);
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+}
 
 void MixerBackend::setMusicVolume(float volume) {
     musicVolume_ = volume;
     Mix_Volume(kMusicChannel, mixVolume(musicVolume_ * master_));
+    Mix_VolumeMusic(mixVolume(musicVolume_ * master_));
 }
 
 // ---------------------------------------------------------------- queries
@@ -289,8 +332,14 @@ int MixerBackend::mixerVolume(const AudioSource& source) const {
     return -1;
 }
 
-bool MixerBackend::musicPlaying() const { return Mix_Playing(kMusicChannel) != 0; }
+bool MixerBackend::musicPlaying() const {
+    return Mix_Playing(kMusicChannel) != 0 || (music_ && Mix_PlayingMusic() != 0);
+}
 
-int MixerBackend::musicMixerVolume() const { return Mix_Volume(kMusicChannel, -1); }
+bool MixerBackend::musicPaused() const {
+    return music_ ? Mix_PausedMusic() != 0 : Mix_Paused(kMusicChannel) != 0;
+}
+
+int MixerBackend::musicMixerVolume() const { return music_ ? Mix_VolumeMusic(-1) : Mix_Volume(kMusicChannel, -1); }
 
 }  // namespace eng

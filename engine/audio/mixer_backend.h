@@ -1,7 +1,8 @@
 #pragma once
 // The audio model played through SDL_mixer. Each source plays on mixer channels of its own
 // (its clip and each one-shot), channel 0 is kept for the music. Clips are converted once to
-// the device's format and kept while the clip lives.
+// the device's format and kept while the clip lives; music left in its file (AudioClip::file)
+// is streamed from there instead.
 //
 // Pitch: SDL_mixer has no pitch control, so a pitched sound is a copy of the clip resampled at
 // play time (pitch 2 plays twice as fast, an octave higher), cached in steps of 1/100. A pitch
@@ -15,6 +16,7 @@
 #include "engine/core/handle.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace eng {
 
@@ -44,6 +46,8 @@ public:
     // Mixer volume (0..128) of the source's channels, -1 when none plays.
     int mixerVolume(const AudioSource& source) const;
     bool musicPlaying() const;
+    bool musicStreamed() const { return music_ != nullptr; }
+    bool musicPaused() const;
     int musicMixerVolume() const;
     bool paused() const { return paused_; }
     size_t cachedSounds() const { return cache_.size(); }
@@ -79,6 +83,7 @@ private:
     std::vector<std::pair<Handle, float>> volumes_;  // each source's last volume
     float master_ = 1;
     float musicVolume_ = 1;
+    _Mix_Music* music_ = nullptr;  // the track streamed now, if any
     bool paused_ = false;
     uint64_t uses_ = 0;
     bool reportedFull_ = false;

@@ -19,6 +19,15 @@ void put16(std::vector<uint8_t>& b, uint16_t v) {
     b.push_back(static_cast<uint8_t>(v >> 8));
 }
 
+// The checks on a file's format chunk once its data chunk is reached; "" when it can be read.
+std::string layoutProblem(int format, int bits, int channels, int rate) {
+    if (format != 1 || bits != 16)
+        return "only 16-bit PCM is supported (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
+    if (channels < 1 || channels > 2 || rate < 1000 || rate > 192000)
+        return "unsupported layout: " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+    return "";
+}
+
 }  // namespace
 
 bool parseWav(const std::vector<uint8_t>& bytes, WavData& out, std::string& error) {
@@ -54,13 +63,8 @@ bool parseWav(const std::vector<uint8_t>& bytes, WavData& out, std::string& erro
                 error = "the data chunk comes before the format chunk";
                 return false;
             }
-            if (format != 1 || bits != 16) {
-                error = "only 16-bit PCM is supported (format " + std::to_string(format) + ", " +
-                        std::to_string(bits) + " bits)";
-                return false;
-            }
-            if (channels < 1 || channels > 2 || rate < 1000 || rate > 192000) {
-                error = "unsupported layout: " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+            if (std::string why = layoutProblem(format, bits, channels, rate); !why.empty()) {
+                error = why;
                 return false;
             }
             const size_t count = size / 2 / static_cast<size_t>(channels) * static_cast<size_t>(channels);
@@ -90,6 +94,55 @@ bool readWav(const std::filesystem::path& file, WavData& out, std::string& error
         return false;
     }
     return true;
+}
+
+bool readWavInfo(const std::filesystem::path& file, WavData& layout, size_t& frames, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(file, ec);
+    if (!in || ec) {
+        error = "cannot open " + file.string();
+        return false;
+    }
+    auto fail = [&](const std::string& why) {
+        error = file.string() + ": " + why;
+        return false;
+    };
+    const size_t n = static_cast<size_t>(fileSize);
+    uint8_t riff[12];
+    if (n < 12 || !in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return fail("not a RIFF/WAVE file");
+    int rate = 0, channels = 0, bits = 0, format = 0;
+    bool haveFmt = false;
+    for (size_t pos = 12; pos + 8 <= n;) {
+        uint8_t h[8];
+        in.seekg(static_cast<std::streamoff>(pos));
+        if (!in.read(reinterpret_cast<char*>(h), 8)) return fail("cannot read " + file.string());
+        const uint32_t size = le32(h + 4);
+        const size_t body = pos + 8;
+        if (size > n - body) return fail("a chunk runs past the end of the file");
+        if (std::memcmp(h, "fmt ", 4) == 0) {
+            if (size < 16) return fail("the format chunk is too short");
+            uint8_t f[16];
+            if (!in.read(reinterpret_cast<char*>(f), 16)) return fail("cannot read " + file.string());
+            format = le16(f);
+            channels = le16(f + 2);
+            rate = static_cast<int>(le32(f + 4));
+            bits = le16(f + 14);
+            haveFmt = true;
+        } else if (std::memcmp(h, "data", 4) == 0) {
+            if (!haveFmt) return fail("the data chunk comes before the format chunk");
+            if (std::string why = layoutProblem(format, bits, channels, rate); !why.empty()) return fail(why);
+            layout = {};
+            layout.sampleRate = rate;
+            layout.channels = channels;
+            frames = size / 2 / static_cast<size_t>(channels);
+            return true;
+        }
+        pos = body + size + (size & 1);
+    }
+    return fail(haveFmt ? "no data chunk" : "no format chunk");
 }
 
 bool writeWav(const std::filesystem::path& file, const WavData& data, std::string& error) {

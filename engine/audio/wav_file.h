@@ -22,6 +22,9 @@ struct WavData {
 bool readWav(const std::filesystem::path& file, WavData& out, std::string& error);
 // Parses the bytes of such a file.
 bool parseWav(const std::vector<uint8_t>& bytes, WavData& out, std::string& error);
+// The layout of such a file read from its headers alone, checked as readWav checks it; `frames`
+// is how many sample frames its data holds. The samples are not read.
+bool readWavInfo(const std::filesystem::path& file, WavData& layout, size_t& frames, std::string& error);
 // Writes the canonical 44-byte-header form; false with `error` when the file cannot be written.
 bool writeWav(const std::filesystem::path& file, const WavData& data, std::string& error);
 

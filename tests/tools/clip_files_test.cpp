@@ -82,8 +82,19 @@ TEST(ClipFiles, TheLibraryFindsClipsByNameAndReportsAMissingOnceOnly) {
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->name(), "level music 2");
     EXPECT_EQ(music->sampleRate(), 22050);
-    EXPECT_NEAR(music->length(), static_cast<float>(music->samples().size()) / 22050, 1e-4f);
+    // Music stays in its file; its length is what a whole read finds there.
+    EXPECT_TRUE(music->samples().empty());
+    EXPECT_EQ(music->file(), kDir / "level_music_2.wav");
+    std::vector<int16_t> samples;
+    std::string error;
+    ASSERT_TRUE(music->readSamples(samples, error)) << error;
+    EXPECT_NEAR(music->length(), static_cast<float>(samples.size()) / 22050, 1e-4f);
     EXPECT_EQ(lib.find("level music 2"), music);  // loaded once
+    // A short sound is held in memory.
+    AudioClipRef click = lib.find("click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_TRUE(click->file().empty());
+    EXPECT_FALSE(click->samples().empty());
 
     std::vector<std::string> lines;
     log::setSink([&](log::Level, const std::string& s) { lines.push_back(s); });
@@ -120,6 +131,20 @@ TEST(WavFile, BadFilesAreRefusedWithAReason) {
         {"not RIFF", 0, 'X', 0},        {"8-bit", 34, 8, 0},       {"not PCM", 20, 3, 0},
         {"three channels", 22, 3, 0},   {"cut short", 0, 'R', 30}, {"data past the end", 41, 0x7f, 0},
     };
+    // The header-only reader (clips left in their files) refuses the same files, and reads the
+    // good one's layout.
+    auto writeBytes = [&](const std::vector<uint8_t>& b) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    writeBytes(bytes);
+    WavData layout;
+    size_t frames = 0;
+    ASSERT_TRUE(readWavInfo(file, layout, frames, error)) << error;
+    EXPECT_EQ(layout.sampleRate, 8000);
+    EXPECT_EQ(layout.channels, 1);
+    EXPECT_EQ(frames, good.samples.size());
+    EXPECT_TRUE(layout.samples.empty());
     for (const Case& c : cases) {
         std::vector<uint8_t> b = bytes;
         b[c.offset] = c.value;
@@ -128,7 +153,13 @@ TEST(WavFile, BadFilesAreRefusedWithAReason) {
         std::string why;
         EXPECT_FALSE(parseWav(b, out, why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
+        writeBytes(b);
+        why.clear();
+        EXPECT_FALSE(readWavInfo(file, out, frames, why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
     }
+    std::filesystem::remove(file);
+    EXPECT_FALSE(readWavInfo(file, layout, frames, error)) << "no file";
 }
 
 }  // namespace

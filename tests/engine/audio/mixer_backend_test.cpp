@@ -3,15 +3,18 @@
 #include "engine/audio/mixer_backend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_library.h"
+#include "engine/audio/wav_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -110,6 +113,65 @@ TEST_F(MixerBackendTest, MusicPlaysOnItsOwnChannelAndPausesWithTheApp) {
     audio->setPaused(false);
     audio->stopMusic();
     EXPECT_FALSE(mixer->musicPlaying());
+}
+
+// A long clip stays in its WAV file: as music it streams from there (no decoded copy is made),
+// as a source's clip it is read when played; once the file is gone it plays nothing, said once.
+TEST_F(MixerBackendTest, AClipLeftInItsFileStreamsAsMusicAndIsReadWhenPlayed) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lc_mixer_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    WavData wav;
+    wav.sampleRate = 22050;
+    wav.channels = 1;
+    wav.samples = tone("long", 8.0f)->samples();
+    std::string error;
+    ASSERT_TRUE(writeWav(dir / "long.wav", wav, error)) << error;
+    AudioClipRef clip = ClipLibrary::loadWav("long", dir / "long.wav", error);
+    ASSERT_NE(clip, nullptr) << error;
+    ASSERT_FALSE(clip->file().empty());
+    EXPECT_NEAR(clip->length(), 8.0f, 1e-3f);
+
+    audio->playMusic(clip);
+    EXPECT_TRUE(mixer->musicStreamed());
+    EXPECT_TRUE(mixer->musicPlaying());
+    EXPECT_EQ(mixer->cachedSounds(), 0u);
+    audio->setMusicVolume(0.5f);
+    EXPECT_EQ(mixer->musicMixerVolume(), 64);
+    audio->setMasterVolume(0.5f);
+    EXPECT_EQ(mixer->musicMixerVolume(), 32);
+    audio->setPaused(true);
+    EXPECT_TRUE(mixer->musicPaused());
+    audio->setPaused(false);
+    EXPECT_FALSE(mixer->musicPaused());
+    // Music of another kind takes over from the stream.
+    audio->playMusic(tone("song", 3.0f));
+    EXPECT_FALSE(mixer->musicStreamed());
+    EXPECT_TRUE(mixer->musicPlaying());
+    audio->playMusic(clip);
+    audio->stopMusic();
+    EXPECT_FALSE(mixer->musicPlaying());
+    EXPECT_FALSE(mixer->musicStreamed());
+
+    source->clip = clip;
+    source->play();
+    EXPECT_EQ(mixer->channelsPlaying(*source), 1);
+    source->stop();
+
+    std::filesystem::remove_all(dir);
+    AudioClipRef gone = ClipLibrary::loadWav("long", dir / "long.wav", error);
+    EXPECT_EQ(gone, nullptr);
+    AudioClipRef lost = std::make_shared<const AudioClip>("lost", 8.0f, 22050, 1, dir / "long.wav");
+    lines.clear();
+    source->clip = lost;
+    source->play();
+    source->play();
+    EXPECT_EQ(mixer->channelsPlaying(*source), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("lost"), std::string::npos) << lines[0];
+    lines.clear();
+    audio->playMusic(lost);
+    EXPECT_FALSE(mixer->musicPlaying());
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST_F(MixerBackendTest, AClipThatEndedOnItsOwnFreesItsChannel) {
