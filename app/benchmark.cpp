@@ -36,25 +36,37 @@ namespace {
 
 constexpr int kLevel = 0;  // a short delivery across two junctions, past the traffic circuits
 
-// Resident memory now, and the part of it in the GL driver's own mappings (its libraries: Mesa's
-// software renderer maps tens of MB of code and data), in MB; 0 where /proc has no say.
-void residentMb(double& total, double& glDriver) {
-    total = glDriver = 0;
+// Resident memory now, in MB, by where it lives (0 where /proc has no say): the GL driver's own
+// libraries (Mesa's software renderer maps tens of MB of code and data), other files mapped
+// (the game's and the system's code, shared memory with the display) and anonymous memory (the
+// C library's heap, the driver's buffers among it, and thread stacks).
+struct Resident {
+    double total = 0, glDriver = 0, files = 0, anonymous = 0;
+};
+Resident residentMb() {
+    Resident r;
     std::ifstream maps("/proc/self/smaps");
-    bool driver = false;
+    bool driver = false, file = false;
     for (std::string line; std::getline(maps, line);) {
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
             // A mapping's header: "start-end perms offset dev inode [path]".
             driver = line.find("dri") != std::string::npos || line.find("gallium") != std::string::npos ||
                      line.find("LLVM") != std::string::npos || line.find("libGL") != std::string::npos ||
                      line.find("glapi") != std::string::npos || line.find("libEGL") != std::string::npos;
+            file = line.find(" /") != std::string::npos;
             continue;
         }
         if (line.rfind("Rss:", 0) != 0) continue;
         const double mb = std::strtod(line.c_str() + 4, nullptr) / 1024;
-        total += mb;
-        if (driver) glDriver += mb;
+        r.total += mb;
+        if (driver)
+            r.glDriver += mb;
+        else if (file)
+            r.files += mb;
+        else
+            r.anonymous += mb;
     }
+    return r;
 }
 
 // The C library's heap: handed out (ours and the GL driver's own allocations alike) and free but
@@ -140,8 +152,7 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
     mean = frameMs.empty() ? 0 : mean / static_cast<double>(frameMs.size());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    double resident = 0, glDriver = 0;
-    residentMb(resident, glDriver);
+    const Resident resident = residentMb();
     double heapInUse = 0, heapFree = 0;
     heapMb(heapInUse, heapFree);
     const eng::Json line = {
@@ -161,10 +172,11 @@ int runBenchmark(eng::World& world, const AppOptions& o) {
         {"drawCalls", frameMs.empty() ? 0.0 : drawCalls / static_cast<double>(frameMs.size())},
         {"physicsStepMs", physicsFrames ? physicsMs / physicsFrames : 0.0},
         {"peakMemoryMB", static_cast<double>(usage.ru_maxrss) / 1024.0},
-        {"residentMB", resident},
-        {"glDriverResidentMB", glDriver},
+        {"residentMB", resident.total},
+        {"glDriverResidentMB", resident.glDriver},
         // The figure to keep small: what the process holds beyond the GL driver's own libraries.
-        {"ownResidentMB", resident - glDriver},
+        {"ownResidentMB", resident.total - resident.glDriver},
+        {"ownResidentByKindMB", {{"anonymous", resident.anonymous}, {"files", resident.files}}},
         {"heapMB", {{"inUse", heapInUse}, {"free", heapFree}}},
         {"drawn", renderer != nullptr}};
     std::cout << line.dump() << std::endl;

@@ -181,8 +181,19 @@ bool PhysicsSystem::sound(const btRigidBody& rb) {
            std::isfinite(q.w()) && finite(rb.getLinearVelocity()) && finite(rb.getAngularVelocity());
 }
 
+namespace {
+// Bullet's pools hold 4,096 contact manifolds and pair algorithms each by default (4 MB, all of
+// it touched up front); a level peaks near 50 of each. Past the pool Bullet allocates.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
 PhysicsSystem::PhysicsSystem()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -929,6 +929,9 @@ void Renderer::warmUp() {
         warming_ = false;
         glFinish();
     }
+    // Every program is built by now: the GLSL compiler's library of built-in functions (MBs
+    // under Mesa) can go. A later build brings it back.
+    glReleaseShaderCompiler();
     stats_ = stats;
     lastFrameEnd_ = lastFrameEnd;
     drewFrame_ = false;  // the picture is the small one: nothing to read back until the next frame

@@ -173,6 +173,11 @@ TEST_F(Autopilot, TheBenchmarkPrintsItsLineAndExitsZero) {
     EXPECT_NEAR(r["ownResidentMB"].get<double>(),
                 r["residentMB"].get<double>() - r["glDriverResidentMB"].get<double>(), 1e-6);
     EXPECT_GT(r["ownResidentMB"].get<double>(), 0);
+    // ... split into anonymous memory (heap, the driver's buffers) and other mapped files.
+    const nlohmann::json& kinds = r["ownResidentByKindMB"];
+    EXPECT_GT(kinds["anonymous"].get<double>(), 0);
+    EXPECT_GT(kinds["files"].get<double>(), 0);
+    EXPECT_NEAR(kinds["anonymous"].get<double>() + kinds["files"].get<double>(), r["ownResidentMB"].get<double>(), 1e-6);
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own allocator leaves the C library's figures at 0
     EXPECT_GT(r["heapMB"]["inUse"].get<double>(), 0);
 #endif
