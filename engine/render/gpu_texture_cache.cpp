@@ -72,6 +72,12 @@ void GpuTextureCache::evict(uint64_t frame, uint64_t keepFrames) {
         it = it->second.lastUsed + keepFrames < frame ? targets_.erase(it) : std::next(it);
 }
 
+size_t GpuTextureCache::targetBytes() const {
+    size_t n = 0;
+    for (const auto& kv : targets_) n += kv.second.target->bytes();
+    return n;
+}
+
 void GpuTextureCache::clear() {
     for (auto& kv : images_) glDeleteTextures(1, &kv.second.id);
     images_.clear();

@@ -20,6 +20,7 @@ public:
     // Opaque white, for materials without a texture.
     unsigned white();
     void evict(uint64_t frame, uint64_t keepFrames = 300);
+    size_t targetBytes() const;  // the cameras' render targets in the driver's memory
     void clear();
 
 private:

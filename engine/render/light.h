@@ -21,7 +21,7 @@ public:
     bool shadows = true;
     float shadowStrength = 0.85f;  // share of the sunlight a shadow takes away, 0..1
     float shadowDistance = 200;    // metres from the camera that get shadows (at most its far clip)
-    int shadowResolution = 2048;   // shadow map texels per side
+    int shadowResolution = 1024;   // texels per side of each cascade's square
     Color fogColor{0.55f, 0.72f, 0.9f, 1};
     float fogStart = 0.45f;  // fraction of the camera's far clip where fog begins
     // The sky of cameras that clear to it: fogColor at the horizon, skyColor overhead, and the

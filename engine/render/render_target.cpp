@@ -66,6 +66,14 @@ bool RenderTarget::ensure(int width, int height, int samples, bool depth) {
     return ok;
 }
 
+size_t RenderTarget::bytes() const {
+    if (!fbo_) return 0;
+    const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    size_t n = pixels * 4 + (depthRb_ ? pixels * 4 : 0);
+    if (msaaFbo_) n += pixels * static_cast<size_t>(samples_) * (msaaDepth_ ? 8 : 4);
+    return n;
+}
+
 void RenderTarget::resolve() {
     if (!msaaFbo_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);

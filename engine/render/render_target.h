@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 // A picture drawn into off the screen: colour and depth, multisampled when asked, resolved
 // into a plain texture that can be sampled or read back.
 namespace eng::render {
@@ -26,6 +28,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }
+    // What the buffers take in the driver's memory (4 bytes a colour or depth sample).
+    size_t bytes() const;
 
 private:
     int width_ = 0, height_ = 0, samples_ = -1;

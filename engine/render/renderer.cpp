@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -58,6 +59,12 @@ struct Renderer::Piece {
     const DrawItem* item = nullptr;
     int subMesh = 0;
     const Material* material = nullptr;
+};
+
+// Pieces drawn in one call, and how near the camera the nearest of them comes (metres).
+struct Renderer::Run {
+    size_t first = 0, end = 0;
+    float nearest = 0;
 };
 
 struct Renderer::ParticleRange {
@@ -383,8 +390,10 @@ void Renderer::drawShadows(const ShadowView& view, int cascade) {
     ShaderProgram::set(shadowShader_->location("uLightViewProjection"), view.viewProjection);
     const Frustum frustum(view.viewProjection);
     pieces_.clear();
+    // A caster under two texels across would leave a speck of a shadow, or none at all.
+    const float smallest = view.texelSize;
     for (const DrawItem& it : items_) {
-        if (!it.castShadows) continue;
+        if (!it.castShadows || it.radius < smallest) continue;
         if (!frustum.intersectsSphere(it.center, it.radius)) continue;
         pieces_.push_back({&it, -1, nullptr});
     }
@@ -473,8 +482,8 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
     ShaderProgram::set(glowLoc, 0.0f);
     bool adding = false;
 
-    std::vector<const DrawItem*> list;
-    list.reserve(items_.size());
+    std::vector<const DrawItem*>& list = drawList_;
+    list.clear();
     for (const DrawItem& it : items_) {
         if (transparent && !it.transparent) continue;
         if (!pass.camera->seesLayer(it.layer)) continue;
@@ -504,11 +513,23 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
     // their far-to-near order, one call each.
     if (!transparent) std::stable_sort(pieces_.begin(), pieces_.end(), piecesBefore);
     uploadInstances();
-    unsigned boundTexture = 0;
+    runs_.clear();
     for (size_t i = 0; i < pieces_.size();) {
         size_t j = i + 1;
         if (!transparent)
             while (j < pieces_.size() && !drawnApart(pieces_[i], pieces_[j])) ++j;
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t k = i; k < j; ++k)
+            nearest = std::min(nearest, glm::length(pieces_[k].item->center - pass.cameraPos) - pieces_[k].item->radius);
+        runs_.push_back({i, j, nearest});
+        i = j;
+    }
+    // Solid calls nearest first, so the depth test drops hidden pixels before they are shaded.
+    if (!transparent)
+        std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    unsigned boundTexture = 0;
+    for (const Run& run : runs_) {
+        const size_t i = run.first, j = run.end;
         const Piece& p = pieces_[i];
         const Mesh& mesh = *p.item->mesh;
         const Material& m = *p.material;
@@ -544,7 +565,6 @@ void Renderer::drawItems(const Pass& pass, bool transparent) {
                                 GpuMeshCache::indexOffset(g, sub.firstIndex), static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int64_t>(sub.indexCount / 3 * (j - i));
-        i = j;
     }
     if (adding) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glBindVertexArray(0);
@@ -838,7 +858,9 @@ void Renderer::render(World& world) {
             shadowMode_ = quality.shadows == ShadowQuality::HardOnly ? 1 : 2;
         }
     }
-    if (!shadowMode_ && shadowMap_->resolution() == 0) shadowMap_->ensure(1);  // the sampler needs a texture
+    // Without shadows the map shrinks to one texel: the sampler needs a texture, and the full
+    // map is megabytes of the driver's memory.
+    if (!shadowMode_ && shadowMap_->resolution() != 1) shadowMap_->ensure(1);
 
     // Cameras with a target texture first, so the screen shows this frame's minimap.
     for (Camera* c : cameras) {
@@ -885,6 +907,8 @@ void Renderer::render(World& world) {
     glUseProgram(0);
     checkGlError("frame");
 
+    stats_.targetBytes = scene_->bytes() + frame_->bytes() + bloom_->bytes() + bloomBlur_->bytes() +
+                         shadowMap_->bytes() + textures_->targetBytes();
     if (stats_.frame % 60 == 0) {
         meshes_->evict(stats_.frame);
         textures_->evict(stats_.frame);

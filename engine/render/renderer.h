@@ -98,6 +98,7 @@ private:
     struct ParticleRange;
     struct Pass;
     struct Piece;
+    struct Run;
 
     bool buildGl();
     void releaseGl();
@@ -142,6 +143,8 @@ private:
     std::vector<Camera*> cameras_;
     // Submeshes of the pass being drawn; those that share mesh and material kind go in one call.
     std::vector<Piece> pieces_;
+    std::vector<Run> runs_;
+    std::vector<const DrawItem*> drawList_;
     std::vector<float> instanceData_;
     unsigned instanceVbo_ = 0;
     std::vector<float> particleData_;

@@ -60,7 +60,7 @@ uniform vec3 uLightDir;     // direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowMode;    // 0 none, 1 four filtered taps, 2 nine
+uniform int uShadowMode;    // 0 none, 1 one filtered tap (hard), 2 nine (soft)
 uniform int uShadowCascades;  // squares side by side in the map, 1 or 2
 uniform int uReceiveShadows;
 uniform float uShadowStrength;
@@ -96,11 +96,7 @@ float sunVisible() {
             for (int x = -1; x <= 1; ++x) s += shadowTap(p + vec3(float(x) * t.x, float(y) * t.y, 0.0), first, last);
         s /= 9.0;
     } else {
-        s += shadowTap(p + vec3(-0.75 * t.x, -0.75 * t.y, 0.0), first, last);
-        s += shadowTap(p + vec3(0.75 * t.x, -0.75 * t.y, 0.0), first, last);
-        s += shadowTap(p + vec3(-0.75 * t.x, 0.75 * t.y, 0.0), first, last);
-        s += shadowTap(p + vec3(0.75 * t.x, 0.75 * t.y, 0.0), first, last);
-        s *= 0.25;
+        s = shadowTap(p, first, last);
     }
     // Shadows thin out towards the end of the shadow distance instead of stopping at a line.
     float d = length(vWorldPos - uCameraPos);

@@ -13,6 +13,11 @@ void ShadowMap::release() {
     resolution_ = cascades_ = 0;
 }
 
+size_t ShadowMap::bytes() const {
+    return depth_ ? static_cast<size_t>(resolution_) * static_cast<size_t>(resolution_) * static_cast<size_t>(cascades_) * 2
+                  : 0;
+}
+
 bool ShadowMap::ensure(int resolution, int cascades) {
     if (resolution == resolution_ && cascades == cascades_ && fbo_) return true;
     release();
@@ -20,8 +25,10 @@ bool ShadowMap::ensure(int resolution, int cascades) {
     cascades_ = cascades;
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution * cascades, resolution, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits: the depth range is a few hundred metres, so a step is a few millimetres, well
+    // under the offsets that keep lit faces from shadowing themselves; half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, resolution * cascades, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,6 +1,9 @@
 #pragma once
-// The sun's depth pictures, one square per cascade side by side in one texture, sampled with
-// depth comparison and bilinear filtering (each lookup weighs four texels: smooth edges).
+// The sun's depth pictures, one square per cascade side by side in one texture of 16-bit
+// depths, sampled with depth comparison and bilinear filtering (each lookup weighs four
+// texels: edges step in quarters of a texel).
+#include <cstddef>
+
 namespace eng::render {
 
 class ShadowMap {
@@ -15,6 +18,7 @@ public:
     unsigned depthTexture() const { return depth_; }
     int resolution() const { return resolution_; }  // texels per side of one cascade
     int cascades() const { return cascades_; }
+    size_t bytes() const;  // in the driver's memory: 2 bytes a texel
 
 private:
     void release();

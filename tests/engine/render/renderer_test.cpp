@@ -220,6 +220,29 @@ TEST_F(RendererTest, MultisamplingFollowsTheQualitySetting) {
     EXPECT_EQ(blended(0), 0) << "and switching back works";
 }
 
+// The graphics levels that switch shadows or multisampling off get the driver's memory for
+// them back, and switching on again rebuilds them.
+TEST_F(RendererTest, ShadowMapAndSamplesAreFreedWhenSwitchedOff) {
+    camera({0, 6, -12}, {0, 0, 0});
+    sun({50, 30, 0});
+    object("box", {0, 0.5f, 0}, {1, 1, 1}, kRed);
+    auto heldAt = [&](int samples, eng::ShadowQuality shadows) {
+        eng::device().quality.antiAliasing = samples;
+        eng::device().quality.shadows = shadows;
+        draw();
+        return renderer().stats().targetBytes;
+    };
+    const size_t pixels = static_cast<size_t>(kWidth) * kHeight;
+    const size_t shadowMap = 2u * 1024 * 1024 * 2;  // two cascades of 16-bit depth
+    const size_t full = heldAt(2, eng::ShadowQuality::HardOnly);
+    const size_t noShadows = heldAt(2, eng::ShadowQuality::Disable);
+    EXPECT_EQ(full - noShadows, shadowMap - 2) << "a one-texel map stays for the sampler";
+    // Two colour and depth samples a pixel go; a plain depth buffer comes instead.
+    const size_t plain = heldAt(0, eng::ShadowQuality::Disable);
+    EXPECT_EQ(noShadows - plain, pixels * 2 * 8 - pixels * 4);
+    EXPECT_EQ(heldAt(2, eng::ShadowQuality::HardOnly), full);
+}
+
 TEST_F(RendererTest, FogEndsAtTheFarClipPlane) {
     eng::Camera* cam = camera({0, 0, 0}, {0, 0, 1});
     cam->farClip = 100;
