@@ -15,6 +15,8 @@
 //   onFrame       every frame.
 //   onAfterFrame  every frame after all frame steps, timed calls and tweens (cameras follow).
 //   onDeactivate  on every deactivation or disabling, and before destruction.
+//   onParentChanged  after its object or an ancestor went under another parent, while active
+//                 (what hangs on the chain above, such as canvas groups, may differ).
 //   onDestroy     once, when the object or component goes (only if onCreate ran).
 // A disabled component, or one on an object that is not active in the hierarchy, gets no
 // physics, frame or after-frame steps and no contact callbacks. Timed invocations keep running
@@ -106,6 +108,7 @@ public:
     virtual void onFrame() {}
     virtual void onAfterFrame() {}
     virtual void onDestroy() {}
+    virtual void onParentChanged() {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}
 

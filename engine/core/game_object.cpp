@@ -102,6 +102,16 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPlacement) {
         }
     }
     if (live_ && !destroyPending_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    if (!live_ || !activeInHierarchy_ || destroyPending_) return;
+    std::vector<GameObject*> below{this};
+    while (!below.empty()) {
+        GameObject* o = below.back();
+        below.pop_back();
+        // By index: a hook may add components.
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (Component& c = *o->components_[i]; c.active_ && !c.destroyed_) c.onParentChanged();
+        for (GameObject* k : o->children_) below.push_back(k);
+    }
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, std::type_index type) {

@@ -1,5 +1,8 @@
 #include "engine/ui/button.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "engine/core/game_object.h"
 #include "engine/inspector/type_builder.h"
 #include "engine/ui/image.h"
@@ -7,10 +10,19 @@
 namespace eng {
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.field("normalColor", &Button::normalColor);
-    t.field("pressedColor", &Button::pressedColor);
-    t.field("disabledColor", &Button::disabledColor);
-    t.field("targetGraphic", &Button::targetGraphic);
+    // Set through here (content, the automation), a change shows at once.
+    const auto tintField = [&t](const char* name, auto member) {
+        t.property(
+            name, [member](const Button& b) { return b.*member; },
+            [member](Button& b, std::decay_t<decltype(std::declval<Button&>().*member)> v) {
+                b.*member = std::move(v);
+                if (b.isActiveAndEnabled()) b.refreshTint();
+            });
+    };
+    tintField("normalColor", &Button::normalColor);
+    tintField("pressedColor", &Button::pressedColor);
+    tintField("disabledColor", &Button::disabledColor);
+    tintField("targetGraphic", &Button::targetGraphic);
     t.field("onClickCalls", &Button::onClickCalls);
     t.readOnly("pressed", [](const Button& b) { return b.isPressed(); });
     t.method("Click", &Button::click);

@@ -29,6 +29,7 @@ public:
     Color pressedColor{0.784f, 0.784f, 0.784f, 1};
     Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
     Ref<Image> targetGraphic;                 // empty: the Image on the button's own object
+    // (the inspector's setters of these four show the change at once)
     std::vector<PersistentCall> onClickCalls;
 
     // Runs the click listeners and bound calls, as a real click would (nothing when not
@@ -46,14 +47,15 @@ public:
 
     void onActivate() override;
     void onDeactivate() override;
-    // Picks up a canvas group that switched interaction off.
-    void onFrame() override { refreshTint(); }
+    void onGroupsChanged() override { refreshTint(); }
+    // The tint is worked out only when something it depends on changes (no per-frame step):
+    // code that sets the colours or the target of an active button afterwards calls this.
+    void refreshTint();
 
 protected:
     void onInteractableChanged() override { refreshTint(); }
 
 private:
-    void refreshTint();
     std::set<int> pressedBy_;  // pointer ids holding it down
 };
 

@@ -9,8 +9,19 @@ public:
     static void describe(TypeBuilder<CanvasGroup>& t);
 
     float alpha = 1;             // 0..1, multiplies the alpha of everything below
-    bool interactable = true;    // false: buttons below ignore touches
     bool blocksRaycasts = true;  // false: touches pass through the group
+
+    // false: buttons below ignore touches (and show their disabled tint).
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool on);
+
+    void onActivate() override;
+    void onDeactivate() override;
+
+private:
+    // The widgets below work out again whether they may be operated.
+    void tellSelectablesBelow();
+    bool interactable_ = true;
 };
 
 }  // namespace eng

@@ -20,11 +20,11 @@ void Selectable::setInteractable(bool on) {
 bool Selectable::isInteractable() const { return interactable_ && groupsAllowInteraction(gameObject()); }
 
 bool Selectable::groupsAllowInteraction(const GameObject& object) {
-    // Every frame for every button: a plain walk, no lists made.
+    // A plain walk, no lists made.
     for (const GameObject* o = &object; o; o = o->parent())
         for (const auto& c : o->components())
             if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()))
-                if (!c->destroyPending() && g->enabled() && !g->interactable) return false;
+                if (!c->destroyPending() && g->enabled() && !g->interactable()) return false;
     return true;
 }
 

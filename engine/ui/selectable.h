@@ -15,6 +15,9 @@ public:
     bool isInteractable() const;
     // True when no enabled canvas group on the object or above it has interactable off.
     static bool groupsAllowInteraction(const GameObject& object);
+    // A canvas group on the chain above changed, or the chain itself did.
+    virtual void onGroupsChanged() {}
+    void onParentChanged() override { onGroupsChanged(); }
 
 protected:
     Selectable() = default;

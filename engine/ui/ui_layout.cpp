@@ -15,12 +15,12 @@ bool WidgetFrame::worldSpace() const { return rootCanvas && rootCanvas->renderMo
 namespace {
 
 void applyGroups(WidgetFrame& f, const GameObject& o) {
-    for (const CanvasGroup* g : o.getComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        f.alpha *= math::clamp01(g->alpha);
-        f.interactable = f.interactable && g->interactable;
-        f.blocksRaycasts = f.blocksRaycasts && g->blocksRaycasts;
-    }
+    o.forEachComponent<CanvasGroup>([&f](const CanvasGroup& g) {
+        if (!g.enabled()) return;
+        f.alpha *= math::clamp01(g.alpha);
+        f.interactable = f.interactable && g.interactable();
+        f.blocksRaycasts = f.blocksRaycasts && g.blocksRaycasts;
+    });
 }
 
 Rect ordered(Vec2 a, Vec2 b) { return {glm::min(a, b), glm::max(a, b)}; }

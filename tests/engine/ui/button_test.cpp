@@ -1,4 +1,8 @@
 #include "engine/ui/button.h"
+
+#include <functional>
+
+#include "engine/core/type_info.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 
@@ -147,16 +151,57 @@ TEST_F(ButtonTest, TintFollowsPressedAndDisabledStates) {
     EXPECT_EQ(img->color, Color(1, 0, 0, 1));  // the colour itself stays the fades' to set
     gas->setInteractable(true);
 
-    // A canvas group switching interaction off shows on the next frame.
-    root->addComponent<CanvasGroup>()->interactable = false;
-    world.frame(1.0f / 60);
-    EXPECT_EQ(img->tint, gas->disabledColor);
-
-    // The tint may go to another image.
+    // The tint may go to another image; set through the inspector it shows at once.
+    root->addComponent<CanvasGroup>()->setInteractable(false);
     GameObject* other = box("frameImage", gasObj, {.5f, .5f}, {0, 0}, {10, 10});
-    gas->targetGraphic = other->getComponent<Image>();
-    world.frame(1.0f / 60);
+    gas->typeInfo()->findField("targetGraphic")->set(*gas, "Canvas/gas/frameImage", sceneRefContext());
     EXPECT_EQ(other->getComponent<Image>()->tint, gas->disabledColor);
+    gas->typeInfo()->findField("disabledColor")->set(*gas, Json{0.0, 1.0, 0.0, 1.0}, sceneRefContext());
+    EXPECT_EQ(other->getComponent<Image>()->tint, Color(0, 1, 0, 1));
+}
+
+// The tint is worked out when a canvas group above changes, never in a frame step: each change
+// below shows before any frame runs.
+TEST_F(ButtonTest, TintFollowsTheCanvasGroupsAboveAtOnce) {
+    static_assert(Component::stepHooksOf<Button>() == 0, "a button has no per-frame step");
+    GameObject* holder = panel("holder", root, false);
+    GameObject* elsewhere = panel("elsewhere", root, false);
+    GameObject* inner = panel("inner", holder, false);
+    gasObj->setParent(inner, true);
+    Image* img = gasObj->getComponent<Image>();
+    auto* group = holder->addComponent<CanvasGroup>();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool disabled;  // the tint after it
+    };
+    const Step steps[] = {
+        {"a group above turns interaction off", [&] { group->setInteractable(false); }, true},
+        {"it turns it on again", [&] { group->setInteractable(true); }, false},
+        {"the automation turns it off", [&] {
+             group->typeInfo()->findField("interactable")->set(*group, false, sceneRefContext());
+         }, true},
+        {"the group is disabled", [&] { group->setEnabled(false); }, false},
+        {"and enabled again", [&] { group->setEnabled(true); }, true},
+        {"the button moves out from under it", [&] { gasObj->setParent(elsewhere, true); }, false},
+        {"and back under it", [&] { gasObj->setParent(inner, true); }, true},
+        {"its parent moves out from under it", [&] { inner->setParent(elsewhere, true); }, false},
+        {"a blocking group is added on the button itself", [&] {
+             gasObj->addComponent<CanvasGroup>()->setInteractable(false);
+         }, true},
+        {"it goes at the end of the frame", [&] {
+             world.destroy(gasObj->getComponent<CanvasGroup>());
+             world.frame(1.0f / 60);
+         }, false},
+        {"a group under the button changes nothing", [&] {
+             box("badge", gasObj, {.5f, .5f}, {0, 0}, {5, 5})->addComponent<CanvasGroup>()->setInteractable(false);
+         }, false},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(img->tint, s.disabled ? gas->disabledColor : gas->normalColor) << s.what;
+        EXPECT_EQ(gas->isInteractable(), !s.disabled) << s.what;
+    }
 }
 
 TEST_F(ButtonTest, NotInteractableTakesTheTouchButDoesNothing) {
@@ -171,7 +216,7 @@ TEST_F(ButtonTest, NotInteractableTakesTheTouchButDoesNothing) {
     GameObject* cover = panel("cover", root);
     cover->addComponent<Button>()->onClick.add([this] { heard.push_back("cover click"); });
     GameObject* inner = box("inner", cover, {.5f, .5f}, {0, 0}, {50, 50});
-    cover->addComponent<CanvasGroup>()->interactable = false;
+    cover->addComponent<CanvasGroup>()->setInteractable(false);
     inner->addComponent<Recorder>();
     tap(1, centerOf(inner));
     tap(1, centerOf(gasObj));

@@ -60,7 +60,7 @@ TEST_F(HitTest, WhatTakesTouchesAndWhatLetsThemThrough) {
          true},
         {"group lets touches through", [](GameObject& t) { t.addComponent<CanvasGroup>()->blocksRaycasts = false; }, false},
         {"group not interactable still takes the touch",
-         [](GameObject& t) { t.addComponent<CanvasGroup>()->interactable = false; }, true},
+         [](GameObject& t) { t.addComponent<CanvasGroup>()->setInteractable(false); }, true},
         {"canvas disabled", [](GameObject& t) { t.parent()->parent()->getComponent<Canvas>()->setEnabled(false); }, false},
         {"canvas in world space",
          [](GameObject& t) { t.parent()->parent()->getComponent<Canvas>()->renderMode = RenderMode::WorldSpace; }, false},
@@ -172,7 +172,7 @@ TEST_F(HitTest, CheckTouchableSaysWhy) {
         {"group not interactable",
          [&](GameObject& r) {
              GameObject* p = panel("panel", screen(r));
-             p->addComponent<CanvasGroup>()->interactable = false;
+             p->addComponent<CanvasGroup>()->setInteractable(false);
              return button("btn", p);
          },
          "not interactable"},
