@@ -88,6 +88,9 @@ void BM_LevelFrameDrawn(benchmark::State& state) {
     }
     for (int i = 0; i < 25; ++i) level.frame();  // meshes uploaded, glyphs drawn
     std::vector<double> calls, shadowCalls, uiCalls, cameras;
+    calls.reserve(state.max_iterations), shadowCalls.reserve(state.max_iterations);
+    uiCalls.reserve(state.max_iterations), cameras.reserve(state.max_iterations);
+    const uint64_t allocsBefore = lc_alloc::count();
     for (auto _ : state) {
         level.frame();
         renderer->finish();
@@ -96,6 +99,8 @@ void BM_LevelFrameDrawn(benchmark::State& state) {
         uiCalls.push_back(renderer->stats().uiDrawCalls);
         cameras.push_back(renderer->stats().cameras);
     }
+    // Spawns included (a car's body joining the physics allocates); the test holds steady frames.
+    state.counters["allocsPerFrame"] = double(lc_alloc::count() - allocsBefore) / double(state.iterations());
     state.counters["uiDrawCallsMax"] = *std::max_element(uiCalls.begin(), uiCalls.end());
     state.counters["camerasMax"] = *std::max_element(cameras.begin(), cameras.end());
     state.counters["drawCallsMedian"] = median(calls);
