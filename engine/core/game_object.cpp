@@ -19,6 +19,12 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    world_->retag(*this, t);
+    tag_ = std::move(t);
+}
+
 GameObject* GameObject::child(int index) const {
     if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
     return children_[static_cast<size_t>(index)];

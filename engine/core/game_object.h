@@ -20,8 +20,9 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
+    static constexpr const char* kUntagged = "Untagged";
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
     World& world() const { return *world_; }
@@ -89,7 +90,7 @@ private:
 
     World* world_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = kUntagged;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

@@ -449,6 +449,7 @@ void World::destroyTree(GameObject* o) {
     if (auto it = std::find(list.rbegin(), list.rend(), o); it != list.rend()) list.erase(std::next(it).base());
     if (!building_.empty())
         building_.erase(std::remove(building_.begin(), building_.end(), o), building_.end());
+    if (o->tag_ != GameObject::kUntagged) retag(*o, GameObject::kUntagged);
     owned_.erase(o);
 }
 
@@ -543,6 +544,15 @@ std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
         if (o.tag_ == tag && o.activeInHierarchy_ && !o.destroyPending_) out.push_back(&o);
     });
     return out;
+}
+
+void World::retag(GameObject& o, const std::string& tag) {
+    if (o.tag_ != GameObject::kUntagged) {
+        auto& from = tagged_[o.tag_];
+        // From the back: a scene goes in the reverse of the order it was made in.
+        if (auto it = std::find(from.rbegin(), from.rend(), &o); it != from.rend()) from.erase(std::next(it).base());
+    }
+    if (tag != GameObject::kUntagged) tagged_[tag].push_back(&o);
 }
 
 GameObject* World::findWithTag(const std::string& tag) const {

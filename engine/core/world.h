@@ -75,6 +75,16 @@ public:
     // First object of that name in scene order; "A/B" names a path of names.
     GameObject* find(const std::string& nameOrPath, bool includeInactive = false) const;
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;  // active only
+    // Visits the active objects with the tag (not "Untagged"), in the order they took it, from
+    // a list the world keeps per tag: no walk through the scene, no list made (for per-frame
+    // code). Objects tagged during the visit wait for the next one.
+    template <class Fn> void forEachWithTag(const std::string& tag, Fn&& fn) const {
+        const auto it = tagged_.find(tag);
+        if (it == tagged_.end()) return;
+        const std::vector<GameObject*>& list = it->second;
+        for (size_t i = 0, n = list.size(); i < n && i < list.size(); ++i)
+            if (GameObject* o = list[i]; o->activeInHierarchy_ && !o->destroyPending_) fn(*o);
+    }
     GameObject* findWithTag(const std::string& tag) const;
     template <class T> T* findComponent(bool includeInactive = false) const {
         T* found = nullptr;
@@ -168,6 +178,8 @@ private:
     friend class Component;
     friend class Transform;
     void forgetMove(Transform* t);
+    // Keeps the lists per tag: `o` is about to take `tag` (its old one is still set).
+    void retag(GameObject& o, const std::string& tag);
     void visitUntil(const std::function<bool(GameObject&)>& fn) const;
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
@@ -198,6 +210,8 @@ private:
 
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> roots_;
+    // Objects by tag ("Untagged" left out), in the order they took it.
+    std::unordered_map<std::string, std::vector<GameObject*>> tagged_;
     std::vector<Component*> live_;  // every created component, in creation order
     bool liveHoles_ = false;
     uint64_t nextCreatedSeq_ = 1;

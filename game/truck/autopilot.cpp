@@ -221,15 +221,14 @@ float Autopilot::speedLimitAhead(float speed) const {
 float Autopilot::carOnLine(float shift, float reach, const eng::GameObject* skip, eng::GameObject** found) const {
     const eng::Vec3 pos = transform().position();
     const eng::Vec3 fwd = flatUnit(transform().forward());
-    std::vector<eng::GameObject*> cars = world().findAllWithTag("CarAI");
-    for (eng::GameObject* t : world().findAllWithTag("Pricep")) cars.push_back(t);
     float nearest = -1;
     if (found) *found = nullptr;
-    for (eng::GameObject* car : cars) {
-        if (car == skip || !car->activeInHierarchy()) continue;
+    const auto consider = [&](eng::GameObject& carObject) {
+        eng::GameObject* car = &carObject;
+        if (car == skip) return;
         const eng::Vec3 cp = flat(car->transform().position());
         const eng::Vec3 d = cp - flat(pos);
-        if (glm::dot(d, fwd) < 0 || flatLength(d) > reach + 10) continue;
+        if (glm::dot(d, fwd) < 0 || flatLength(d) > reach + 10) return;
         float along = -progress;
         for (size_t i = 0; i + 1 < route.size() && along < reach; ++i) {
             const eng::Vec3 side = rightOf(flatUnit(route[i + 1] - route[i])) * shift;
@@ -249,7 +248,10 @@ float Autopilot::carOnLine(float shift, float reach, const eng::GameObject* skip
             }
             along += len;
         }
-    }
+    };
+    // Several times a frame: the world's lists per tag, not a walk through the scene.
+    world().forEachWithTag("CarAI", consider);
+    world().forEachWithTag("Pricep", consider);
     return nearest;
 }
 

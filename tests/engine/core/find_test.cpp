@@ -1,6 +1,8 @@
 // Finding objects by name, path and tag, and components by type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,54 @@ TEST_F(Finding, ByTagActiveOnly) {
     EXPECT_EQ(world.findAllWithTag("Crate"), (std::vector<GameObject*>{yardBox, rootBox, shedBox}));
     world.destroy(rootBox);
     EXPECT_EQ(world.findAllWithTag("Crate"), (std::vector<GameObject*>{yardBox, shedBox}));
+}
+
+// The lists kept per tag visit exactly what a walk through the scene finds, through every
+// change an object's tag or state goes through.
+TEST_F(Finding, TagListsVisitWhatTheSceneWalkFinds) {
+    const auto visited = [&](const char* tag) {
+        std::vector<GameObject*> seen;
+        world.forEachWithTag(tag, [&](GameObject& o) { seen.push_back(&o); });
+        return seen;
+    };
+    const auto sorted = [](std::vector<GameObject*> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    GameObject* late = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"a hidden one shows", [&] { shed->setActive(true); }},
+        {"a parent hides", [&] { yardCargo->setActive(false); }},
+        {"retagged", [&] { yardBox->setTag("Player"); }},
+        {"untagged", [&] { yardTruck->setTag("Untagged"); }},
+        {"tagged anew", [&] { barrel->setTag("Crate"); }},
+        {"destroy asked", [&] { world.destroy(rootBox); }},
+        {"destroyed at the frame's end", [&] { world.frame(0.02f); }},
+        {"a tree destroyed at once", [&] { world.destroyImmediate(shed); }},
+        {"a new object", [&] { late = obj("Late", nullptr, "Crate"); }},
+        {"it goes at once", [&] { world.destroyImmediate(late); }},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        for (const char* tag : {"Crate", "Player", "Untagged"})
+            EXPECT_EQ(sorted(visited(tag)), sorted(tag == std::string("Untagged") ? std::vector<GameObject*>{}
+                                                                              : world.findAllWithTag(tag)))
+                << s.what << ", tag " << tag;
+    }
+
+    // Objects tagged while a visit runs wait for the next one.
+    int visits = 0;
+    world.forEachWithTag("Crate", [&](GameObject&) {
+        ++visits;
+        obj("During", nullptr, "Crate");
+    });
+    EXPECT_EQ(visits, 1) << "only the barrel was there";
+    EXPECT_EQ(visited("Crate").size(), 2u);
 }
 
 TEST_F(Finding, ComponentsByType) {
