@@ -28,58 +28,65 @@ std::string layoutProblem(int format, int bits, int channels, int rate) {
     return "";
 }
 
-}  // namespace
-
-bool parseWav(const std::vector<uint8_t>& bytes, WavData& out, std::string& error) {
-    const size_t n = bytes.size();
-    if (n < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-        error = "not a RIFF/WAVE file";
-        return false;
-    }
+// Where the samples of a WAV file of `n` bytes lie, found by walking its chunks; `read(offset,
+// out, count)` fetches bytes (false when it cannot). Returns "" or why the file cannot be used.
+template <class Read>
+std::string findSamples(size_t n, Read read, WavData& layout, size_t& dataAt, size_t& dataBytes) {
+    uint8_t riff[12];
+    if (n < 12 || !read(0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return "not a RIFF/WAVE file";
     int rate = 0, channels = 0, bits = 0, format = 0;
     bool haveFmt = false;
     // Chunks follow one another, each padded to an even size.
     for (size_t pos = 12; pos + 8 <= n;) {
-        const uint8_t* h = bytes.data() + pos;
+        uint8_t h[8];
+        if (!read(pos, h, 8)) return "cannot be read";
         const uint32_t size = le32(h + 4);
         const size_t body = pos + 8;
-        if (size > n - body) {
-            error = "a chunk runs past the end of the file";
-            return false;
-        }
+        if (size > n - body) return "a chunk runs past the end of the file";
         if (std::memcmp(h, "fmt ", 4) == 0) {
-            if (size < 16) {
-                error = "the format chunk is too short";
-                return false;
-            }
-            const uint8_t* f = bytes.data() + body;
+            if (size < 16) return "the format chunk is too short";
+            uint8_t f[16];
+            if (!read(body, f, 16)) return "cannot be read";
             format = le16(f);
             channels = le16(f + 2);
             rate = static_cast<int>(le32(f + 4));
             bits = le16(f + 14);
             haveFmt = true;
         } else if (std::memcmp(h, "data", 4) == 0) {
-            if (!haveFmt) {
-                error = "the data chunk comes before the format chunk";
-                return false;
-            }
-            if (std::string why = layoutProblem(format, bits, channels, rate); !why.empty()) {
-                error = why;
-                return false;
-            }
-            const size_t count = size / 2 / static_cast<size_t>(channels) * static_cast<size_t>(channels);
-            WavData d;
-            d.sampleRate = rate;
-            d.channels = channels;
-            d.samples.resize(count);
-            for (size_t i = 0; i < count; ++i) d.samples[i] = static_cast<int16_t>(le16(bytes.data() + body + 2 * i));
-            out = std::move(d);
-            return true;
+            if (!haveFmt) return "the data chunk comes before the format chunk";
+            if (std::string why = layoutProblem(format, bits, channels, rate); !why.empty()) return why;
+            layout = {};
+            layout.sampleRate = rate;
+            layout.channels = channels;
+            dataAt = body;
+            dataBytes = size;
+            return "";
         }
         pos = body + size + (size & 1);
     }
-    error = haveFmt ? "no data chunk" : "no format chunk";
-    return false;
+    return haveFmt ? "no data chunk" : "no format chunk";
+}
+
+}  // namespace
+
+bool parseWav(const std::vector<uint8_t>& bytes, WavData& out, std::string& error) {
+    auto read = [&](size_t at, uint8_t* to, size_t count) {
+        if (at > bytes.size() || count > bytes.size() - at) return false;
+        std::memcpy(to, bytes.data() + at, count);
+        return true;
+    };
+    WavData d;
+    size_t at = 0, size = 0;
+    if (std::string why = findSamples(bytes.size(), read, d, at, size); !why.empty()) {
+        error = why;
+        return false;
+    }
+    const size_t count = size / 2 / static_cast<size_t>(d.channels) * static_cast<size_t>(d.channels);
+    d.samples.resize(count);
+    for (size_t i = 0; i < count; ++i) d.samples[i] = static_cast<int16_t>(le16(bytes.data() + at + 2 * i));
+    out = std::move(d);
+    return true;
 }
 
 bool readWav(const std::filesystem::path& file, WavData& out, std::string& error) {
@@ -104,45 +111,17 @@ bool readWavInfo(const std::filesystem::path& file, WavData& layout, size_t& fra
         error = "cannot open " + file.string();
         return false;
     }
-    auto fail = [&](const std::string& why) {
+    auto read = [&](size_t at, uint8_t* to, size_t count) {
+        in.seekg(static_cast<std::streamoff>(at));
+        return static_cast<bool>(in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(count)));
+    };
+    size_t at = 0, size = 0;
+    if (std::string why = findSamples(static_cast<size_t>(fileSize), read, layout, at, size); !why.empty()) {
         error = file.string() + ": " + why;
         return false;
-    };
-    const size_t n = static_cast<size_t>(fileSize);
-    uint8_t riff[12];
-    if (n < 12 || !in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return fail("not a RIFF/WAVE file");
-    int rate = 0, channels = 0, bits = 0, format = 0;
-    bool haveFmt = false;
-    for (size_t pos = 12; pos + 8 <= n;) {
-        uint8_t h[8];
-        in.seekg(static_cast<std::streamoff>(pos));
-        if (!in.read(reinterpret_cast<char*>(h), 8)) return fail("cannot read " + file.string());
-        const uint32_t size = le32(h + 4);
-        const size_t body = pos + 8;
-        if (size > n - body) return fail("a chunk runs past the end of the file");
-        if (std::memcmp(h, "fmt ", 4) == 0) {
-            if (size < 16) return fail("the format chunk is too short");
-            uint8_t f[16];
-            if (!in.read(reinterpret_cast<char*>(f), 16)) return fail("cannot read " + file.string());
-            format = le16(f);
-            channels = le16(f + 2);
-            rate = static_cast<int>(le32(f + 4));
-            bits = le16(f + 14);
-            haveFmt = true;
-        } else if (std::memcmp(h, "data", 4) == 0) {
-            if (!haveFmt) return fail("the data chunk comes before the format chunk");
-            if (std::string why = layoutProblem(format, bits, channels, rate); !why.empty()) return fail(why);
-            layout = {};
-            layout.sampleRate = rate;
-            layout.channels = channels;
-            frames = size / 2 / static_cast<size_t>(channels);
-            return true;
-        }
-        pos = body + size + (size & 1);
     }
-    return fail(haveFmt ? "no data chunk" : "no format chunk");
+    frames = size / 2 / static_cast<size_t>(layout.channels);
+    return true;
 }
 
 bool writeWav(const std::filesystem::path& file, const WavData& data, std::string& error) {

@@ -55,7 +55,7 @@ bool ContentLibrary::hasTemplate(const std::string& name) const {
 }
 bool ContentLibrary::hasData(const std::string& name) const { return validName(name) && isFile(dataPath(name)); }
 
-std::shared_ptr<const Json> ContentLibrary::parse(const std::filesystem::path& file) const {
+std::shared_ptr<const Json> ContentLibrary::parse(const std::filesystem::path& file, bool keep) const {
     const std::string key = file.string();
     if (auto it = files_.find(key); it != files_.end()) return it->second;
     std::ifstream in(file, std::ios::binary);
@@ -70,13 +70,13 @@ std::shared_ptr<const Json> ContentLibrary::parse(const std::filesystem::path& f
         throw ContentError(key, "", "", std::string("malformed JSON: ") + e.what());
     }
     auto parsed = std::make_shared<const Json>(std::move(doc));
-    if (text.str().size() <= keepLimit_) files_.emplace(key, parsed);
+    if (keep && text.str().size() <= keepLimit_) files_.emplace(key, parsed);
     return parsed;
 }
 
 void ContentLibrary::buildScene(const std::string& name, World& world) const {
     if (!hasScene(name)) throw ContentError(scenePath(name).string(), "", "", "no scene '" + name + "'");
-    std::shared_ptr<const Json> doc = parse(scenePath(name));
+    std::shared_ptr<const Json> doc = parse(scenePath(name), false);
     ObjectBuilder builder(*this, world);
     builder.buildScene(*doc, scenePath(name).string());
     builder.finish();

@@ -8,8 +8,10 @@
 // placements local. "template": "Name" builds the object from that template first; its own keys
 // then override: a component entry whose type the template already has updates that component,
 // a child named like one of the template's changes that child; other entries are added.
-// Parsed files are cached, except files larger than keepLimit(): a parsed document takes about
-// five times its text, so a large one (the open world) is parsed for each use and let go after.
+// Parsed templates and data files are cached, except files larger than keepLimit(): a parsed
+// document takes about five times its text, so a large one (the open world) is parsed for each
+// use and let go after. Scenes are parsed for each load and let go once built (a scene is built
+// once per load; its parsed text would sit idle, ~0.5 MB each, for the rest of the process).
 // Every problem is a ContentError naming the file, object and field.
 #include <filesystem>
 #include <memory>
@@ -66,7 +68,8 @@ public:
     void install(World& world);
 
 private:
-    std::shared_ptr<const Json> parse(const std::filesystem::path& file) const;
+    // `keep`: may stay in the cache (within keepLimit()).
+    std::shared_ptr<const Json> parse(const std::filesystem::path& file, bool keep = true) const;
 
     std::filesystem::path root_;
     size_t keepLimit_ = size_t{1} << 20;

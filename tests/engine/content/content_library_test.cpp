@@ -382,16 +382,32 @@ TEST_F(ContentTest, NamesCannotLeaveTheContentFolder) {
     }
 }
 
-TEST_F(ContentTest, ParsedFilesAreCachedUntilCleared) {
+// Templates and data files stay parsed until the cache is cleared; a scene is read afresh at
+// each load and not kept.
+TEST_F(ContentTest, ParsedFilesAreCachedUntilClearedAndScenesAreNotKept) {
+    write("templates/Crate.json", R"({"name": "Crate", "components": [{"type": "Probe", "count": 1}]})");
+    write("data/Table.json", R"({"rows": 1})");
+    ASSERT_NE(library->templateDocument("Crate"), nullptr);
+    EXPECT_EQ(library->loadData("Table")["rows"], 1);
+    write("templates/Crate.json", R"({"name": "Crate", "components": [{"type": "Probe", "count": 2}]})");
+    write("data/Table.json", R"({"rows": 2})");
+    EXPECT_EQ((*library->templateDocument("Crate"))["components"][0]["count"], 1);
+    EXPECT_EQ(library->loadData("Table")["rows"], 1);
+    EXPECT_EQ(library->cachedCount(), 2u);
+
     write("scenes/One.json", R"({"objects": [{"name": "First"}]})");
     ASSERT_TRUE(world.loadSceneNow("One"));
-    write("scenes/One.json", R"({"objects": [{"name": "Second"}]})");
-    ASSERT_TRUE(world.loadSceneNow("One"));
     EXPECT_NE(world.find("First"), nullptr);
-    library->clearCache();
+    EXPECT_EQ(library->cachedCount(), 2u) << "the scene is not kept";
+    write("scenes/One.json", R"({"objects": [{"name": "Second"}]})");
     ASSERT_TRUE(world.loadSceneNow("One"));
     EXPECT_NE(world.find("Second"), nullptr);
     EXPECT_EQ(world.find("First"), nullptr);
+
+    library->clearCache();
+    EXPECT_EQ(library->cachedCount(), 0u);
+    EXPECT_EQ((*library->templateDocument("Crate"))["components"][0]["count"], 2);
+    EXPECT_EQ(library->loadData("Table")["rows"], 2);
 }
 
 // The open world's template is megabytes of text and five times that parsed: it is let go after
