@@ -1,5 +1,7 @@
 #include "engine/render/frustum.h"
 
+#include <algorithm>
+
 namespace eng::render {
 
 Frustum::Frustum(const Mat4& m) {
@@ -16,6 +18,14 @@ Frustum::Frustum(const Mat4& m) {
 bool Frustum::intersectsSphere(const Vec3& c, float radius) const {
     for (const Vec4& p : planes_)
         if (glm::dot(Vec3(p), c) + p.w < -radius) return false;
+    return true;
+}
+
+bool Frustum::intersectsSweptSphere(const Vec3& c, float radius, const Vec3& direction, float length) const {
+    for (const Vec4& p : planes_) {
+        const float d = glm::dot(Vec3(p), c) + p.w;
+        if (std::max(d, d + glm::dot(Vec3(p), direction) * length) < -radius) return false;
+    }
     return true;
 }
 

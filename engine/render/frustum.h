@@ -12,6 +12,9 @@ public:
     explicit Frustum(const Mat4& viewProjection);
     // False only when the sphere lies wholly outside one plane.
     bool intersectsSphere(const Vec3& center, float radius) const;
+    // The same for the sphere moved anywhere from 0 to `length` metres along the unit
+    // `direction` (what a caster's shadow can reach); it may answer true for a few that miss.
+    bool intersectsSweptSphere(const Vec3& center, float radius, const Vec3& direction, float length) const;
 
 private:
     std::array<Vec4, 6> planes_;  // normal (xyz) pointing inwards, distance (w)

@@ -141,6 +141,23 @@ bool drawable(const World& world, const Component& c) {
     return &c.world() == &world && c.isActiveAndEnabled() && !c.gameObject().destroyPending();
 }
 
+// Metres up the light from the region a shadow map covers where casters still count (tall
+// buildings beyond the view).
+constexpr float kCasterReach = 60;
+
+// The part of a camera's view from `from` to `to` metres.
+Frustum sliceFrustum(const Camera& camera, const Vec3& eye, const Quat& turn, float aspect, float from, float to) {
+    const float n = std::max(from, 0.01f), f = std::max(to, n + 0.01f);
+    Mat4 projection;
+    if (camera.orthographic) {
+        const float h = camera.orthographicSize, w = h * aspect;
+        projection = glm::ortho(-w, w, -h, h, n, f);
+    } else {
+        projection = glm::perspective(math::clamp(camera.fieldOfView, 1, 179) * math::kDeg2Rad, aspect, n, f);
+    }
+    return Frustum(projection * Camera::viewFrom(eye, turn));
+}
+
 // Floats per instance: model matrix, normal matrix, colour.
 constexpr size_t kInstanceFloats = 16 + 9 + 4;
 
@@ -370,7 +387,17 @@ void Renderer::gatherParticles(World& world, const Vec3& lightDir) {
     }
 }
 
-void Renderer::drawShadows(const ShadowView& view, int cascade) {
+bool Renderer::keepsFarCascade(const ShadowView& fitted, const Vec3& lightDirection, uint64_t worldFrame) const {
+    // Every other frame, in a run of frames, while the light, the map and the scale stay and
+    // the covered region has moved a few texels at most: its texels are tens of centimetres,
+    // and what moves in it moves less than one of them in a frame or two.
+    if (warming_ || farDrawnAt_ == 0 || farDrawnAt_ + 1 != worldFrame || lastWorldFrame_ != farDrawnAt_) return false;
+    if (farMap_ != shadowMap_->depthTexture() || fitted.texelSize != farView_.texelSize) return false;
+    if (glm::length(lightDirection - farLight_) > 1e-4f) return false;
+    return glm::length(Vec2(fitted.center - farView_.center)) <= 8 * fitted.texelSize;
+}
+
+void Renderer::drawShadows(const ShadowView& view, int cascade, const Frustum& seen, const Vec3& lightDirection) {
     const int res = shadowMap_->resolution();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->framebuffer());
     glViewport(cascade * res, 0, res, res);
@@ -395,6 +422,9 @@ void Renderer::drawShadows(const ShadowView& view, int cascade) {
     for (const DrawItem& it : items_) {
         if (!it.castShadows || it.radius < smallest) continue;
         if (!frustum.intersectsSphere(it.center, it.radius)) continue;
+        // The map's square holds the whole slice of the view whichever way the camera turns;
+        // most of it is off screen. A caster counts when its shadow can fall in the slice.
+        if (!seen.intersectsSweptSphere(it.center, it.radius, lightDirection, kCasterReach)) continue;
         pieces_.push_back({&it, -1, nullptr});
     }
     // Depth only: one call per mesh, whatever the materials.
@@ -849,17 +879,30 @@ void Renderer::render(World& world) {
             const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
             for (int c = 0; c < cascades; ++c) {
                 const float from = c == 0 ? nearD : split, to = c == 0 ? split : shadowEnd_;
-                const ShadowView view = fitShadowSlice(env.direction, *shadowCamera, eye, turn, aspect, from, to, res);
-                drawShadows(view, c);
+                ShadowView view =
+                    fitShadowSlice(env.direction, *shadowCamera, eye, turn, aspect, from, to, res, kCasterReach);
+                if (c == 1 && keepsFarCascade(view, env.direction, world.time().frame)) {
+                    view = farView_;
+                } else {
+                    drawShadows(view, c, sliceFrustum(*shadowCamera, eye, turn, aspect, from, to), env.direction);
+                    if (c == 1) {
+                        farView_ = view;
+                        farLight_ = env.direction;
+                        farDrawnAt_ = world.time().frame;
+                        farMap_ = shadowMap_->depthTexture();
+                    }
+                }
                 shadowMatrix_[c] = bias * view.viewProjection;
                 shadowTexel_[c] = view.texelSize;
             }
+            if (cascades == 1) farDrawnAt_ = 0;
             if (cascades == 1) shadowMatrix_[1] = shadowMatrix_[0], shadowTexel_[1] = shadowTexel_[0];
             shadowMode_ = quality.shadows == ShadowQuality::HardOnly ? 1 : 2;
         }
     }
     // Without shadows the map shrinks to one texel: the sampler needs a texture, and the full
     // map is megabytes of the driver's memory.
+    if (!shadowMode_) farDrawnAt_ = 0;
     if (!shadowMode_ && shadowMap_->resolution() != 1) shadowMap_->ensure(1);
 
     // Cameras with a target texture first, so the screen shows this frame's minimap.

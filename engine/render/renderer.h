@@ -18,6 +18,7 @@
 #include "engine/render/gl_window.h"
 #include "engine/render/render_layer.h"
 #include "engine/render/rgba_image.h"
+#include "engine/render/shadow_view.h"
 
 namespace eng {
 class Camera;
@@ -34,7 +35,7 @@ class GpuMeshCache;
 class GpuTextureCache;
 class RenderTarget;
 class ShadowMap;
-struct ShadowView;
+class Frustum;
 class UiRenderer;
 
 class Renderer : public System {
@@ -104,7 +105,11 @@ private:
     void releaseGl();
     void gather(World& world);
     void gatherParticles(World& world, const Vec3& lightDir);
-    void drawShadows(const ShadowView& view, int cascade);
+    // `seen`: the part of the camera's view the cascade covers; casters whose shadows cannot
+    // fall in it are left out.
+    void drawShadows(const ShadowView& view, int cascade, const Frustum& seen, const Vec3& lightDirection);
+    // The far cascade drawn last frame still serves for this one (`fitted`: this frame's fit).
+    bool keepsFarCascade(const ShadowView& fitted, const Vec3& lightDirection, uint64_t worldFrame) const;
     void drawCamera(const Camera& camera, RenderTarget& target, int samples, const Texture* into);
     void drawItems(const Pass& pass, bool transparent);
     void drawParticles(const Pass& pass);
@@ -157,6 +162,12 @@ private:
     Mat4 shadowMatrix_[2] = {Mat4(1), Mat4(1)};  // per cascade: world to shadow map texture space
     float shadowTexel_[2] = {0, 0};               // metres per texel
     float shadowEnd_ = 0;                         // metres from the camera that get shadows
+    // The far cascade as last drawn: its fit, the light's direction then, the world frame
+    // (0: none to keep) and the map it is in.
+    ShadowView farView_;
+    Vec3 farLight_{0, 0, 0};
+    uint64_t farDrawnAt_ = 0;
+    unsigned farMap_ = 0;
     float glow_ = 0;  // strength of glowing surfaces this frame, 0..1
 
     std::vector<std::shared_ptr<RenderLayer>> layers_;

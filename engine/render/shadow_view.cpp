@@ -59,6 +59,7 @@ ShadowView fitShadowSlice(const Vec3& lightDirection, const Camera& camera, cons
     c.x = std::floor(c.x / out.texelSize) * out.texelSize;
     c.y = std::floor(c.y / out.texelSize) * out.texelSize;
     // Eye space looks down -z: put the centre radius + reach in front of the eye.
+    out.center = c;
     out.view = glm::translate(Mat4(1), Vec3(-c.x, -c.y, -c.z - (radius + reach))) * turn;
     out.projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + reach);
     out.viewProjection = out.projection * out.view;

@@ -16,6 +16,7 @@ struct ShadowView {
     Mat4 viewProjection{1};
     float radius = 0;     // half the covered width, metres
     float texelSize = 0;  // metres per shadow map texel
+    Vec3 center{0, 0, 0};  // of the covered region, in the light's frame (metres)
 };
 
 // `reach`: metres behind the covered region along the light where casters still count (tall

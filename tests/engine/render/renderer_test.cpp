@@ -395,9 +395,10 @@ TEST_F(RendererTest, StatisticsCountWhatWasDrawn) {
     const auto& s = renderer().stats();
     EXPECT_EQ(s.renderersDrawn, 10);
     EXPECT_EQ(s.renderersCulled, 5);
-    // One mesh, one kind of material: the boxes go in one call in each pass (two shadow
-    // cascades: the near one has them all, the far one too, as casters reach over its edge).
-    EXPECT_EQ(s.shadowDrawCalls, 2) << "the seen boxes cast";
+    // One mesh, one kind of material: the boxes go in one call in each pass. They stand past
+    // the near cascade's 22 m and their shadows fall away from the camera: only the far
+    // cascade draws them.
+    EXPECT_EQ(s.shadowDrawCalls, 1) << "the seen boxes cast";
     EXPECT_EQ(s.drawCalls, 1 + s.shadowDrawCalls);
     EXPECT_GE(s.triangles, 12 * (10 + 10)) << "every box counts, shadows too";
     EXPECT_EQ(s.triangles % 12, 0);

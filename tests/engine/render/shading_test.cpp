@@ -48,6 +48,62 @@ TEST_F(ShadingTest, ShadowsReachTheFarClipOfTheChaseView) {
     }
 }
 
+// The far cascade may be a frame old: a caster moved there shows its new shadow by the second
+// frame, and a jump of the camera gets a fresh far cascade at once.
+TEST_F(ShadingTest, FarShadowsFollowMovesWithinTwoFramesAndCameraJumpsAtOnce) {
+    eng::Camera* cam = camera({0, 6, 0}, {0, 2, 40});
+    cam->farClip = 175;
+    cam->fieldOfView = 50;
+    sun({50, 90, 0});
+    object("plane", {0, 0, 80}, {600, 1, 400}, Color(0.7f, 0.7f, 0.7f));
+    eng::MeshRenderer* wall = object("box", {-8, 6, 150}, {4, 12, 16}, Color(0.7f, 0.2f, 0.2f));
+    eng::device().quality.shadows = eng::ShadowQuality::HardOnly;
+    // Shadow east of the wall's foot at z, ground 13 m south of it lit.
+    auto shadowAt = [&](const eng::RgbaImage& img, float x, float z) {
+        return brightness(pixelAt(img, *cam, {x + 4.5f, 0, z})) + 60 < brightness(pixelAt(img, *cam, {x + 4.5f, 0, z - 13}));
+    };
+    ASSERT_TRUE(shadowAt(draw(), -8, 150));
+    wall->transform().setPosition({-8, 6, 110});
+    draw();
+    const eng::RgbaImage moved = draw();
+    EXPECT_TRUE(shadowAt(moved, -8, 110));
+    EXPECT_FALSE(shadowAt(moved, -8, 150));
+
+    // Camera and wall 40 m east in one frame: the picture is the same as before the jump.
+    draw();
+    cam->transform().setPosition({40, 6, 0});
+    cam->transform().lookAt({40, 2, 40});
+    wall->transform().setPosition({32, 6, 110});
+    EXPECT_TRUE(shadowAt(draw(), 32, 110));
+}
+
+// A caster off screen still shadows the ground in view when its shadow reaches it; one whose
+// shadow falls away from the view is not drawn into the shadow map at all.
+TEST_F(ShadingTest, OffScreenCastersCountOnlyWhereTheirShadowsReachTheView) {
+    eng::Camera* cam = camera({0, 6, -10}, {0, 0, 10});
+    cam->fieldOfView = 60;
+    sun({50, 90, 0});  // from the west (-x), shadows fall towards +x, 25 m from a 30 m wall
+    object("plane", {0, 0, 40}, {300, 1, 300}, Color(0.7f, 0.7f, 0.7f));
+    object("box", {-40, 15, 10}, {4, 30, 16}, Color(0.7f, 0.2f, 0.2f));
+    eng::device().quality.shadows = eng::ShadowQuality::HardOnly;
+    const eng::RgbaImage img = draw();
+    for (float x : {-42.0f, -38.0f})
+        for (float y : {0.0f, 30.0f})
+            for (float z : {2.0f, 18.0f})
+                ASSERT_LT(cam->worldToViewportPoint({x, y, z}, cam->aspect(kWidth, kHeight)).x, 0) << "the wall is off screen";
+    const Rgba shade = pixelAt(img, *cam, {-17, 0, 10}), lit = pixelAt(img, *cam, {-17, 0, 30});
+    EXPECT_LT(brightness(shade) + 60, brightness(lit)) << str(shade) << " vs " << str(lit);
+
+    // Frames two apart draw the same cascades (the far one may be kept every other frame).
+    draw();
+    draw();
+    const int64_t triangles = renderer().stats().triangles;
+    object("box", {60, 1, 10}, {2, 2, 2}, Color(0.7f, 0.2f, 0.2f));  // east, off screen
+    draw();
+    draw();
+    EXPECT_EQ(renderer().stats().triangles, triangles);
+}
+
 // A convex shape cannot shadow itself: with shadows on, every pixel of it looks as with shadows
 // off, for bevels, round sides and a sun low over them.
 TEST_F(ShadingTest, ConvexShapesShowNoShadowAcne) {
