@@ -885,7 +885,9 @@ void Renderer::render(World& world) {
                     view = farView_;
                 } else {
                     drawShadows(view, c, sliceFrustum(*shadowCamera, eye, turn, aspect, from, to), env.direction);
-                    if (c == 1) {
+                    // The warm-up's scene leaves nothing to keep for the game's next frame.
+                    if (c == 1 && warming_) farDrawnAt_ = 0;
+                    if (c == 1 && !warming_) {
                         farView_ = view;
                         farLight_ = env.direction;
                         farDrawnAt_ = world.time().frame;
